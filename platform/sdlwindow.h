@@ -1,0 +1,11 @@
+#pragma once
+// Internal to the platform layer: the SDL window behind a top-level HWND. The window layer
+// creates every top-level window with SDL_WINDOW_OPENGL; the Direct3D stand-in creates its
+// OpenGL context on it.
+
+#include "platform/wintypes.h"
+
+struct SDL_Window;
+
+// Null when the handle is not a live top-level window.
+SDL_Window* PlatformGetSdlWindow(HWND hWnd);
