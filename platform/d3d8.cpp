@@ -25,6 +25,14 @@
 // D3D8CreateDeviceOnSdlWindow.
 extern SDL_Window* PlatformGetSdlWindow(HWND hWnd) __attribute__((weak));
 
+// The system's OpenGL driver keeps allocations for the life of the process; under the leak
+// checker they are not ours to report.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri\nleak:libLLVM\nleak:libgallium\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libglapi\nleak:libGL.so\n"
+           "leak:libEGL.so\nleak:libGLdispatch\nleak:libdrm\n";
+}
+
 D3D8Gl g_d3d8Gl;
 D3D8Globals g_d3d8;
 

@@ -524,9 +524,11 @@ bool CD3D8Device::CreateTargets()
         D3D8CurrentDisplayMode(mode);
         m_pp.BackBufferFormat = mode.Format;
     }
+    // A 16-bit colour buffer keeps the software rasterizer off its 8-bit path, which multiplies
+    // with truncation and loses one step per operation; it still clamps as an 8-bit one does.
     gl.GenRenderbuffers(1, &m_colorRb);
     gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(m_width), GLsizei(m_height));
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA16, GLsizei(m_width), GLsizei(m_height));
     gl.GenFramebuffers(1, &m_fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRb);
@@ -837,7 +839,8 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+    // The back buffer holds rows top first; the window wants them bottom first.
+    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
                        (UINT(w) == m_width && UINT(h) == m_height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -867,7 +870,7 @@ bool CD3D8Device::ReadPresented(std::vector<DWORD>& pixels, UINT& width, UINT& h
     for (UINT y = 0; y < m_height; ++y)
         for (UINT x = 0; x < m_width; ++x)
         {
-            const BYTE* p = &rgba[(size_t(m_height - 1 - y) * m_width + x) * 4];
+            const BYTE* p = &rgba[(size_t(y) * m_width + x) * 4];
             DWORD a = alpha ? p[3] : 0xFFu;
             pixels[size_t(y) * m_width + x] = (a << 24) | (DWORD(p[0]) << 16) | (DWORD(p[1]) << 8) | p[2];
         }
@@ -986,7 +989,7 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         y2 = std::min(y2, vy2);
         if (x1 >= x2 || y1 >= y2)
             return;
-        glScissor(x1, GLint(m_height) - y2, x2 - x1, y2 - y1);
+        glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(bits);
     };
     if (count == 0)

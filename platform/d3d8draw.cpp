@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 
 namespace
 {
@@ -383,12 +384,14 @@ void CD3D8Device::UpdateMatrices()
                 m_normal[i][j] = inv[j][i];
     }
     // Direct3D's viewport on the whole render target, with its pixel centres at integers:
-    // window x = X + (1 + x/w) W/2 is drawn at OpenGL window x + 0.5 (y likewise, flipped).
+    // window x = X + (1 + x/w) W/2 is drawn at OpenGL window x + 0.5, y likewise. The render
+    // target holds Direct3D's rows top first, so OpenGL's rule for a pixel centre on a
+    // horizontal edge (the lower row in its own terms) becomes Direct3D's top-left rule.
     float rw = float(m_width), rh = float(m_height);
     m_ax = float(m_vp.Width) / rw;
     m_bx = (2.0f * float(m_vp.X) + float(m_vp.Width) + 1.0f) / rw - 1.0f;
-    m_ay = float(m_vp.Height) / rh;
-    m_by = 1.0f - (2.0f * float(m_vp.Y) + float(m_vp.Height) + 1.0f) / rh;
+    m_ay = -float(m_vp.Height) / rh;
+    m_by = (2.0f * float(m_vp.Y) + float(m_vp.Height) + 1.0f) / rh - 1.0f;
     m_matricesDirty = false;
 }
 
@@ -444,7 +447,7 @@ void CD3D8Device::ProcessVertices(const BYTE* src, UINT first, UINT count, UINT 
     }
 
     const float rw = float(m_width), rh = float(m_height);
-    const float sx = 2.0f / rw, tx = 1.0f / rw - 1.0f, sy = -2.0f / rh, ty = 1.0f - 1.0f / rh;
+    const float sx = 2.0f / rw, tx = 1.0f / rw - 1.0f, sy = 2.0f / rh, ty = 1.0f / rh - 1.0f;
     const DWORD tfDiffuse = m_rs[D3DRS_DIFFUSEMATERIALSOURCE], tfAmbient = m_rs[D3DRS_AMBIENTMATERIALSOURCE];
     const DWORD tfSpecular = m_rs[D3DRS_SPECULARMATERIALSOURCE], tfEmissive = m_rs[D3DRS_EMISSIVEMATERIALSOURCE];
     const bool colorVertex = m_rs[D3DRS_COLORVERTEX] != 0;
@@ -735,7 +738,7 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
         return;
     const D3D8Gl& gl = g_d3d8Gl;
     const DWORD* rs = m_rs;
-    glScissor(GLint(m_vp.X), GLint(m_height) - GLint(m_vp.Y + m_vp.Height), GLsizei(m_vp.Width), GLsizei(m_vp.Height));
+    glScissor(GLint(m_vp.X), GLint(m_vp.Y), GLsizei(m_vp.Width), GLsizei(m_vp.Height));
     if (pretransformed)
         glDepthRange(0.0, 1.0);
     else
@@ -814,8 +817,9 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
     else
         glDisable(GL_BLEND);
 
-    // Direct3D culls by winding on its y-down screen; the y flip to OpenGL's window reverses
-    // every winding, so its clockwise faces are OpenGL's counter-clockwise front faces.
+    // Direct3D culls by winding as seen on its y-down screen. The render target is upside down
+    // in OpenGL's terms, which reverses every winding: Direct3D's clockwise front faces are
+    // OpenGL's counter-clockwise ones.
     glFrontFace(GL_CCW);
     switch (rs[D3DRS_CULLMODE])
     {
