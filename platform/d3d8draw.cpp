@@ -934,6 +934,9 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
 HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)
 {
     D3D8Log("DrawPrimitive %u %u %u", type, start, count);
+    // A lost device takes every draw and does nothing.
+    if (m_loss != LossState::None)
+        return m_inScene ? D3D_OK : D3DERR_INVALIDCALL;
     UINT verts;
     GLenum mode;
     Layout l;
@@ -945,14 +948,15 @@ HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count
     ULONGLONG end = (ULONGLONG(start) + verts - 1) * m_streamStride + l.size;
     if (end > m_stream->m_data.size())
         return D3DERR_INVALIDCALL;
-    if (m_loss != LossState::None)
-        return D3D_OK;
     return Draw(type, count, m_stream->m_data.data() + size_t(start) * m_streamStride, verts, m_streamStride, nullptr, 0, 0);
 }
 
 HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex, UINT count)
 {
     D3D8Log("DrawIndexedPrimitive %u %u %u %u %u", type, minIndex, numVertices, startIndex, count);
+    // A lost device takes every draw and does nothing.
+    if (m_loss != LossState::None)
+        return m_inScene ? D3D_OK : D3DERR_INVALIDCALL;
     UINT verts;
     GLenum mode;
     Layout l;
@@ -972,8 +976,6 @@ HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
         if ((v + m_baseVertex) * m_streamStride + l.size > limit)
             return D3DERR_INVALIDCALL;
     }
-    if (m_loss != LossState::None)
-        return D3D_OK;
     return Draw(type, count, m_stream->m_data.data() + size_t(m_baseVertex) * m_streamStride, 0, m_streamStride, idx, indexSize, verts);
 }
 
