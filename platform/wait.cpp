@@ -25,9 +25,8 @@ void TakeSync(KernelObject* object, void* context)
     auto* c = static_cast<LookupContext*>(context);
     if (c->kind >= 0 && object->kind != c->kind)
         return;
-    if (object->kind == KernelObject::KIND_EVENT || object->kind == KernelObject::KIND_THREAD ||
-        object->kind == KernelObject::KIND_MUTEX)
-        c->result = static_cast<SyncKernelObject*>(object)->sync;
+    if (auto* waitable = dynamic_cast<SyncKernelObject*>(object))
+        c->result = waitable->sync;
 }
 
 void Unregister(std::vector<SyncWaiter*>& list, SyncWaiter* w)

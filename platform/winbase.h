@@ -93,6 +93,7 @@ BOOL SetThreadPriority(HANDLE hThread, int nPriority);
 #define WAIT_TIMEOUT 0x00000102u
 #define WAIT_FAILED 0xFFFFFFFFu
 
+// Over events, threads and mutexes. Time-outs are real time, also while the test clock is set.
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAll, DWORD dwMilliseconds);
 
@@ -112,6 +113,8 @@ DWORD MsgWaitForMultipleObjects(DWORD nCount, const HANDLE* pHandles, BOOL fWait
                                 DWORD dwWakeMask);
 
 // ---- Named mutex (spans processes; gone when its process dies) ----------------
+// CreateMutexA of a name that exists (here or in another process) returns a handle with
+// ERROR_ALREADY_EXISTS. Ownership and waits on a mutex work between this process's threads.
 #define SYNCHRONIZE 0x00100000u
 #define MUTEX_ALL_ACCESS 0x001F0001u
 
