@@ -42,10 +42,12 @@ static void BM_EventPingPong(benchmark::State& state)
     HANDLE ping = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     HANDLE pong = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::atomic<bool> stop{false};
-    std::thread other([&] {
-        while (WaitForSingleObject(ping, INFINITE) == WAIT_OBJECT_0 && !stop)
-            SetEvent(pong);
-    });
+    std::thread other(
+        [&]
+        {
+            while (WaitForSingleObject(ping, INFINITE) == WAIT_OBJECT_0 && !stop)
+                SetEvent(pong);
+        });
     for (auto _ : state)
     {
         SetEvent(ping);

@@ -30,7 +30,7 @@ public:
         ++count;
     }
 
-    DWORD owner = 0; // under SyncLock()
+    DWORD owner = 0;    // under SyncLock()
     unsigned count = 0; // under SyncLock()
 
 private:
@@ -83,7 +83,8 @@ std::string LockFilePath(const char* name)
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
     {
         const unsigned char c = *p;
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+            c == '-')
             file += char(c);
         else
         {

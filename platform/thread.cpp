@@ -36,8 +36,8 @@ public:
 
     const DWORD id;
     pthread_t thread{};
-    bool started = false; // set once pthread_create succeeded, before the handle exists
-    bool done = false; // under SyncLock()
+    bool started = false;          // set once pthread_create succeeded, before the handle exists
+    bool done = false;             // under SyncLock()
     DWORD exitCode = STILL_ACTIVE; // under SyncLock()
 
 private:

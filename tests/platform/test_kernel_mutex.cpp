@@ -224,7 +224,8 @@ TEST_F(KernelMutex, GoneWhenTheHolderEndsEvenByKill)
 
 TEST_F(KernelMutex, NamesStayInsideTheFolderAndApart)
 {
-    const char* names[] = {"../escape", "/etc/passwd", "a/b", "a_b", "a%2Fb", "Global\\x", ".", "..", "caf\xC3\xA9"};
+    const char* names[] = {"../escape", "/etc/passwd", "a/b", "a_b",        "a%2Fb",
+                           "Global\\x", ".",           "..",  "caf\xC3\xA9"};
     std::vector<HANDLE> handles;
     for (const char* n : names)
     {
@@ -278,10 +279,12 @@ TEST_F(KernelMutex, OwnershipWithinTheProcess)
     EXPECT_TRUE(ReleaseMutex(h));
     EXPECT_FALSE(ReleaseMutex(h));
 
-    std::thread u([&] {
-        other = WaitForSingleObject(h, kLong);
-        ReleaseMutex(h);
-    });
+    std::thread u(
+        [&]
+        {
+            other = WaitForSingleObject(h, kLong);
+            ReleaseMutex(h);
+        });
     u.join();
     EXPECT_EQ(other, WAIT_OBJECT_0);
 

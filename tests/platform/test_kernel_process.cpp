@@ -125,14 +125,15 @@ TEST(KernelShell, LocalAppDataFollowsXdgDataHome)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << (c.dataHome ? c.dataHome : "(unset)") << " / "
-                                        << (c.home ? c.home : "(unset)"));
+        SCOPED_TRACE(testing::Message()
+                     << (c.dataHome ? c.dataHome : "(unset)") << " / " << (c.home ? c.home : "(unset)"));
         ScopedEnv env;
         env.Set("XDG_DATA_HOME", c.dataHome);
         env.Set("HOME", c.home);
         char path[MAX_PATH];
         memset(path, 'z', sizeof(path));
-        EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), c.result);
+        EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path),
+                  c.result);
         EXPECT_STREQ(path, c.path);
     }
     char path[MAX_PATH];

@@ -77,9 +77,14 @@ TEST(KernelEvent, BadHandles)
     HANDLE twice[] = {e, e};
     EXPECT_EQ(WaitForMultipleObjects(2, twice, TRUE, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
-    // A thread handle is not an event.
+    // A closed handle is dead; a mutex is waitable but is no event.
     EXPECT_TRUE(CloseHandle(e));
     EXPECT_EQ(WaitForSingleObject(e, 0), WAIT_FAILED);
+    EXPECT_FALSE(SetEvent(e));
+    HANDLE m = CreateMutexA(nullptr, FALSE, nullptr);
+    EXPECT_FALSE(SetEvent(m));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    CloseHandle(m);
 }
 
 TEST(KernelEvent, AutoResetWakesOneWaiterOfTwo)
@@ -87,7 +92,8 @@ TEST(KernelEvent, AutoResetWakesOneWaiterOfTwo)
     HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::atomic<int> woken{0};
     std::atomic<int> waiting{0};
-    auto waiter = [&] {
+    auto waiter = [&]
+    {
         ++waiting;
         if (WaitForSingleObject(e, kLong) == WAIT_OBJECT_0)
             ++woken;
@@ -113,10 +119,12 @@ TEST(KernelEvent, ManualResetWakesAllWaiters)
     std::atomic<int> woken{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i)
-        threads.emplace_back([&] {
-            if (WaitForSingleObject(e, kLong) == WAIT_OBJECT_0)
-                ++woken;
-        });
+        threads.emplace_back(
+            [&]
+            {
+                if (WaitForSingleObject(e, kLong) == WAIT_OBJECT_0)
+                    ++woken;
+            });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(SetEvent(e));
     for (std::thread& t : threads)
@@ -138,10 +146,12 @@ TEST(KernelWait, TimesOutAfterTheTimeOut)
 TEST(KernelWait, SignalFromAnotherThreadEndsTheWait)
 {
     HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        SetEvent(e);
-    });
+    std::thread t(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SetEvent(e);
+        });
     EXPECT_EQ(WaitForSingleObject(e, kLong), WAIT_OBJECT_0);
     t.join();
     CloseHandle(e);
@@ -152,10 +162,12 @@ TEST(KernelWait, CloseWhileAnotherThreadWaits)
     HANDLE e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::atomic<bool> started{false};
     DWORD result = 0;
-    std::thread t([&] {
-        started = true;
-        result = WaitForSingleObject(e, 100);
-    });
+    std::thread t(
+        [&]
+        {
+            started = true;
+            result = WaitForSingleObject(e, 100);
+        });
     ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(CloseHandle(e));
@@ -181,10 +193,12 @@ TEST(KernelWait, MultipleAnyAndAll)
     EXPECT_EQ(WaitForMultipleObjects(3, e, TRUE, 0), WAIT_TIMEOUT);
     EXPECT_EQ(WaitForSingleObject(e[0], 0), WAIT_OBJECT_0);
     SetEvent(e[0]);
-    std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        SetEvent(e[2]);
-    });
+    std::thread t(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SetEvent(e[2]);
+        });
     EXPECT_EQ(WaitForMultipleObjects(3, e, TRUE, kLong), WAIT_OBJECT_0);
     t.join();
     for (HANDLE h : e)
@@ -263,7 +277,8 @@ DWORD SignalDone(LPVOID p)
 
 TEST(KernelThread, CloseHandleOfRunningThreadLetsItRun)
 {
-    HANDLE events[2] = {CreateEventA(nullptr, FALSE, FALSE, nullptr), CreateEventA(nullptr, FALSE, FALSE, nullptr)};
+    HANDLE events[2] = {CreateEventA(nullptr, FALSE, FALSE, nullptr),
+                        CreateEventA(nullptr, FALSE, FALSE, nullptr)};
     HANDLE t = CreateThread(nullptr, 0, SignalDone, events, 0, nullptr);
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(CloseHandle(t));
@@ -319,10 +334,12 @@ TEST_F(KernelMsgWait, TimesOutAndReportsTheSignalledEvent)
         EXPECT_EQ(MsgWaitForMultipleObjects(4, events, FALSE, 1, QS_ALLEVENTS), WAIT_OBJECT_0 + i);
         EXPECT_EQ(MsgWaitForMultipleObjects(4, events, FALSE, 1, QS_ALLEVENTS), WAIT_TIMEOUT);
     }
-    std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        SetEvent(events[3]);
-    });
+    std::thread t(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SetEvent(events[3]);
+        });
     EXPECT_EQ(MsgWaitForMultipleObjects(4, events, FALSE, kLong, QS_ALLEVENTS), WAIT_OBJECT_0 + 3);
     t.join();
 }
@@ -342,11 +359,13 @@ TEST_F(KernelMsgWait, MessageProbe)
 
     // Input posted while the thread waits wakes it.
     g_Input = false;
-    std::thread t([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        g_Input = true;
-        PlatformWakeMessageWaiters();
-    });
+    std::thread t(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            g_Input = true;
+            PlatformWakeMessageWaiters();
+        });
     EXPECT_EQ(MsgWaitForMultipleObjects(4, events, FALSE, kLong, QS_ALLEVENTS), WAIT_OBJECT_0 + 4);
     t.join();
 }
