@@ -14,9 +14,9 @@ public:
     uint32_t GetSecondsSince1970() const;
 
     uint16_t year = 0;
-    uint8_t month = 0; // 1 to 12
+    uint8_t month = 0;     // 1 to 12
     uint8_t dayOfWeek = 0; // 0 = Sunday
-    uint8_t day = 0; // 1 to 31
+    uint8_t day = 0;       // 1 to 31
     uint8_t hour = 0;
     uint8_t minute = 0;
     uint8_t second = 0;

@@ -39,7 +39,8 @@ CMatrix4& CMatrix4::Multiply(CMatrix4& out, const CMatrix4& b) const
         for (int col = 0; col < 4; ++col)
         {
             const float* a = &m[4 * row];
-            r.m[4 * row + col] = a[0] * b.m[col] + a[1] * b.m[4 + col] + a[2] * b.m[8 + col] + a[3] * b.m[12 + col];
+            r.m[4 * row + col] =
+                a[0] * b.m[col] + a[1] * b.m[4 + col] + a[2] * b.m[8 + col] + a[3] * b.m[12 + col];
         }
     out = r;
     return out;

@@ -17,7 +17,7 @@ public:
         const char* name;
         float milliseconds; // last frame
         float peak;
-        float average; // per frame over the last full period
+        float average;  // per frame over the last full period
         uint32_t calls; // last frame
     };
 

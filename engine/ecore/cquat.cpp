@@ -9,8 +9,9 @@ static_assert(sizeof(CQuat) == 16);
 
 CQuat& CQuat::Multiply(const CQuat& a, const CQuat& b)
 {
-    const CQuat r(a.x * b.w + a.y * b.z - a.z * b.y + a.w * b.x, -a.x * b.z + a.y * b.w + a.z * b.x + a.w * b.y,
-                  a.x * b.y - a.y * b.x + a.z * b.w + a.w * b.z, -a.x * b.x - a.y * b.y - a.z * b.z + a.w * b.w);
+    const CQuat r(
+        a.x * b.w + a.y * b.z - a.z * b.y + a.w * b.x, -a.x * b.z + a.y * b.w + a.z * b.x + a.w * b.y,
+        a.x * b.y - a.y * b.x + a.z * b.w + a.w * b.z, -a.x * b.x - a.y * b.y - a.z * b.z + a.w * b.w);
     *this = r;
     return *this;
 }

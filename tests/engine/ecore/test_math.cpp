@@ -103,10 +103,10 @@ void ExpectIdentity(const CMatrix4& m, float eps)
         EXPECT_NEAR(m.m[i], (i % 5 == 0) ? 1.0f : 0.0f, eps) << "element " << i;
 }
 
-const CMatrix4 kGeneral = {{2.0f, 0.5f, -1.0f, 0.0f, 0.3f, 1.5f, 0.7f, 0.0f, -0.4f, 0.9f, 3.0f, 0.0f, 5.0f, -2.0f,
-                            7.0f, 1.0f}};
-const CMatrix4 kProjective = {{1.0f, 2.0f, 0.0f, 0.5f, -1.0f, 0.5f, 3.0f, 0.0f, 0.0f, 1.0f, 1.0f, -2.0f, 4.0f,
-                               0.0f, 1.0f, 3.0f}};
+const CMatrix4 kGeneral = {
+    {2.0f, 0.5f, -1.0f, 0.0f, 0.3f, 1.5f, 0.7f, 0.0f, -0.4f, 0.9f, 3.0f, 0.0f, 5.0f, -2.0f, 7.0f, 1.0f}};
+const CMatrix4 kProjective = {
+    {1.0f, 2.0f, 0.0f, 0.5f, -1.0f, 0.5f, 3.0f, 0.0f, 0.0f, 1.0f, 1.0f, -2.0f, 4.0f, 0.0f, 1.0f, 3.0f}};
 
 uint32_t BitsOf(float f)
 {
@@ -395,8 +395,8 @@ TEST(MathMatrix4, InverseMatchesAnIndependentElimination)
 TEST(MathMatrix4, InverseOfSingularIsIdentity)
 {
     // Whole numbers keep the float determinant exactly 0: row 2 is twice row 0.
-    const CMatrix4 m = {{1.0f, 2.0f, 3.0f, 0.0f, 4.0f, -5.0f, 6.0f, 0.0f, 2.0f, 4.0f, 6.0f, 0.0f, 7.0f, 8.0f, 9.0f,
-                         1.0f}};
+    const CMatrix4 m = {
+        {1.0f, 2.0f, 3.0f, 0.0f, 4.0f, -5.0f, 6.0f, 0.0f, 2.0f, 4.0f, 6.0f, 0.0f, 7.0f, 8.0f, 9.0f, 1.0f}};
     CMatrix4 inv;
     inv.SetInverse(m);
     for (int i = 0; i < 16; ++i)
