@@ -5,7 +5,7 @@
 #include <type_traits>
 
 static_assert(std::is_trivially_default_constructible_v<CColor> && std::is_trivially_copyable_v<CColor>);
-static_assert(sizeof(CColor) == 4);
+static_assert(sizeof(CColor) == 4 && std::is_standard_layout_v<CColor>);
 
 CColor& CColor::Lerp(const CColor& a, const CColor& b, float t)
 {

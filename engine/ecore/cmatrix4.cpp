@@ -6,7 +6,7 @@
 #include <type_traits>
 
 static_assert(std::is_trivially_default_constructible_v<CMatrix4> && std::is_trivially_copyable_v<CMatrix4>);
-static_assert(sizeof(CMatrix4) == 64);
+static_assert(sizeof(CMatrix4) == 64 && std::is_standard_layout_v<CMatrix4>);
 
 void CMatrix4::SetZero()
 {

@@ -2,6 +2,7 @@
 
 #include "engine/ecore/clog.h"
 #include "engine/ecore/ctimer.h"
+#include "engine/ecore/strutils.h"
 
 #include <cstring>
 
@@ -9,17 +10,6 @@ CProfiler::Slot CProfiler::s_Slots[CProfiler::MAX_SECTIONS];
 CProfiler::Stats CProfiler::s_Stats[CProfiler::MAX_SECTIONS];
 uint32_t CProfiler::s_Count = 0;
 uint32_t CProfiler::s_Frame = 0;
-
-namespace
-{
-void CopyName(char* dst, const char* src, uint32_t size)
-{
-    uint32_t i = 0;
-    for (; i + 1 < size && src[i]; ++i)
-        dst[i] = src[i];
-    dst[i] = 0;
-}
-} // namespace
 
 uint32_t CProfiler::Register(const char* name)
 {
@@ -29,7 +19,7 @@ uint32_t CProfiler::Register(const char* name)
         return MAX_SECTIONS;
     }
     for (uint32_t i = 0; i < s_Count; ++i)
-        if (std::strcmp(s_Slots[i].name, name) == 0)
+        if (StrCompare(s_Slots[i].name, name) == 0)
             return i;
     if (s_Count >= MAX_SECTIONS)
     {
@@ -41,7 +31,7 @@ uint32_t CProfiler::Register(const char* name)
     const uint32_t id = s_Count++;
     Slot& slot = s_Slots[id];
     std::memset(&slot, 0, sizeof slot);
-    CopyName(slot.name, name, NAME_SIZE);
+    StrCopyN(slot.name, name, int(NAME_SIZE));
     Stats& stats = s_Stats[id];
     std::memset(&stats, 0, sizeof stats);
     stats.name = slot.name;
