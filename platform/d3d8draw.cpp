@@ -877,8 +877,8 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
 HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UINT vertexCount, UINT stride, const BYTE* indices, UINT indexSize,
                           UINT indexCount)
 {
-    GLenum mode;
-    UINT dummy;
+    GLenum mode = GL_POINTS;
+    UINT dummy = 0;
     VertexCount(type, 0, dummy, mode);
     MakeCurrent();
     Layout l;
