@@ -218,7 +218,11 @@ public:
 
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out) override
     {
-        D3D8Log("CreateDevice %u %u %u", adapter, type, flags);
+        if (pp)
+            D3D8Log("CreateDevice %u %u %u %u %u %u %d %u %u", adapter, type, flags, pp->BackBufferWidth, pp->BackBufferHeight, pp->BackBufferFormat,
+                    pp->SwapEffect, pp->Windowed, pp->FullScreen_RefreshRateInHz);
+        else
+            D3D8Log("CreateDevice %u %u %u", adapter, type, flags);
         HWND hwnd = pp && pp->hDeviceWindow ? pp->hDeviceWindow : focus;
         SDL_Window* window = (PlatformGetSdlWindow && hwnd) ? PlatformGetSdlWindow(hwnd) : nullptr;
         return CreateOn(window, adapter, type, flags, pp, out);
@@ -284,6 +288,8 @@ HRESULT D3D8CreateDeviceOnSdlWindow(IDirect3D8* d3d, SDL_Window* window, DWORD f
 {
     if (!d3d)
         return D3DERR_INVALIDCALL;
-    D3D8Log("CreateDevice 0 1 %u", flags);
+    if (pp)
+        D3D8Log("CreateDevice 0 1 %u %u %u %u %u %d %u", flags, pp->BackBufferWidth, pp->BackBufferHeight, pp->BackBufferFormat, pp->SwapEffect,
+                pp->Windowed, pp->FullScreen_RefreshRateInHz);
     return static_cast<CD3D8*>(d3d)->CreateOn(window, 0, D3DDEVTYPE_HAL, flags, pp, out);
 }

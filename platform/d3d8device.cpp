@@ -5,6 +5,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -453,6 +456,26 @@ HRESULT CD3D8Device::Create(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETE
     return D3D_OK;
 }
 
+// The OpenGL driver keeps allocations for the life of the process. Its libraries stay loaded
+// once used, so that the leak checker can tell them by name when the process ends.
+static void KeepDriverLoaded()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    dl_iterate_phdr(
+        [](struct dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && *name &&
+                (strstr(name, "dri") || strstr(name, "LLVM") || strstr(name, "gallium") || strstr(name, "GL") || strstr(name, "mesa") ||
+                 strstr(name, "drm") || strstr(name, "glapi")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 HRESULT CD3D8Device::Init(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp)
 {
     m_window = window;
@@ -469,6 +492,7 @@ HRESULT CD3D8Device::Init(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS
     MakeCurrent();
     if (!D3D8GlLoad())
         return D3DERR_NOTAVAILABLE;
+    KeepDriverLoaded();
     if (!CreateTargets())
         return D3DERR_NOTAVAILABLE;
     SDL_GL_SetSwapInterval(m_pp.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);

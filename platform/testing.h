@@ -31,7 +31,8 @@ bool TestD3DWritePng(const char* path);
 void TestD3DMakeLost(UINT lostAnswers);
 // While enabled, every call that reaches the stand-in is logged as one line: the method name and
 // its arguments in decimal, separated by single spaces ("SetRenderState 27 1",
-// "DrawPrimitiveUP 5 2 28", "SetTexture 0 3" with resource ids counted from 1, 0 for none).
+// "DrawPrimitiveUP 5 2 28", "SetTexture 0 3" with resource ids counted from 1, 0 for none;
+// "CreateDevice adapter type flags width height format swapeffect windowed refreshrate").
 void TestD3DCallLogEnable(bool enable);
 std::vector<std::string> TestD3DCallLogTake();
 // Refuses the next `times` calls of the named method ("Direct3DCreate8", "CreateDevice",
