@@ -72,6 +72,21 @@ bool ComputeLayout(DWORD fvf, Layout& l)
     return true;
 }
 
+// The layout of the last vertex format asked for; null for a format without position.
+const Layout* FindLayout(DWORD fvf)
+{
+    static DWORD s_fvf = 0xFFFFFFFFu;
+    static Layout s_layout;
+    static bool s_ok = false;
+    if (fvf != s_fvf)
+    {
+        s_layout = Layout();
+        s_ok = ComputeLayout(fvf, s_layout);
+        s_fvf = fvf;
+    }
+    return s_ok ? &s_layout : nullptr;
+}
+
 bool VertexCount(D3DPRIMITIVETYPE type, UINT prims, UINT& verts, GLenum& mode)
 {
     if (prims > (1u << 24))
@@ -397,8 +412,7 @@ void CD3D8Device::UpdateMatrices()
 
 void CD3D8Device::ProcessVertices(const BYTE* src, UINT first, UINT count, UINT stride)
 {
-    Layout l;
-    ComputeLayout(m_fvf, l);
+    const Layout& l = *FindLayout(m_fvf);
     UpdateMatrices();
     if (m_out.size() < count)
         m_out.resize(std::max<size_t>(count, m_out.size() * 2));
@@ -881,8 +895,7 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
     UINT dummy = 0;
     VertexCount(type, 0, dummy, mode);
     MakeCurrent();
-    Layout l;
-    ComputeLayout(m_fvf, l);
+    const Layout& l = *FindLayout(m_fvf);
     const D3D8Gl& gl = g_d3d8Gl;
     if (!indices)
     {
@@ -939,13 +952,13 @@ HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count
         return m_inScene ? D3D_OK : D3DERR_INVALIDCALL;
     UINT verts;
     GLenum mode;
-    Layout l;
-    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 || !ComputeLayout(m_fvf, l))
+    const Layout* l = nullptr;
+    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 || !(l = FindLayout(m_fvf)))
         return D3DERR_INVALIDCALL;
     if (count == 0)
         return D3D_OK;
     // The last vertex read must lie inside the buffer.
-    ULONGLONG end = (ULONGLONG(start) + verts - 1) * m_streamStride + l.size;
+    ULONGLONG end = (ULONGLONG(start) + verts - 1) * m_streamStride + l->size;
     if (end > m_stream->m_data.size())
         return D3DERR_INVALIDCALL;
     return Draw(type, count, m_stream->m_data.data() + size_t(start) * m_streamStride, verts, m_streamStride, nullptr, 0, 0);
@@ -959,8 +972,8 @@ HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
         return m_inScene ? D3D_OK : D3DERR_INVALIDCALL;
     UINT verts;
     GLenum mode;
-    Layout l;
-    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 || !m_indices || !ComputeLayout(m_fvf, l))
+    const Layout* l = nullptr;
+    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 || !m_indices || !(l = FindLayout(m_fvf)))
         return D3DERR_INVALIDCALL;
     if (count == 0)
         return D3D_OK;
@@ -973,7 +986,7 @@ HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
     for (UINT i = 0; i < verts; ++i)
     {
         ULONGLONG v = indexSize == 2 ? reinterpret_cast<const WORD*>(idx)[i] : reinterpret_cast<const DWORD*>(idx)[i];
-        if ((v + m_baseVertex) * m_streamStride + l.size > limit)
+        if ((v + m_baseVertex) * m_streamStride + l->size > limit)
             return D3DERR_INVALIDCALL;
     }
     return Draw(type, count, m_stream->m_data.data() + size_t(m_baseVertex) * m_streamStride, 0, m_streamStride, idx, indexSize, verts);
@@ -984,8 +997,8 @@ HRESULT CD3D8Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const vo
     D3D8Log("DrawPrimitiveUP %u %u %u", type, count, stride);
     UINT verts;
     GLenum mode;
-    Layout l;
-    if (!m_inScene || !VertexCount(type, count, verts, mode) || !data || stride == 0 || !ComputeLayout(m_fvf, l))
+    const Layout* l = nullptr;
+    if (!m_inScene || !VertexCount(type, count, verts, mode) || !data || stride == 0 || !(l = FindLayout(m_fvf)))
         return D3DERR_INVALIDCALL;
     HRESULT hr = D3D_OK;
     if (count != 0 && m_loss == LossState::None)
