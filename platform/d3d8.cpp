@@ -135,6 +135,18 @@ void TestD3DMakeLost(UINT lostAnswers)
         dev->MakeLost(lostAnswers);
 }
 
+void D3D8WindowFullscreenLost(SDL_Window* window)
+{
+    for (CD3D8Device* dev : g_d3d8.devices)
+        dev->WindowFullscreen(window, true);
+}
+
+void D3D8WindowFullscreenRegained(SDL_Window* window)
+{
+    for (CD3D8Device* dev : g_d3d8.devices)
+        dev->WindowFullscreen(window, false);
+}
+
 bool TestD3DReadFrame(std::vector<DWORD>& pixels, UINT& width, UINT& height)
 {
     CD3D8Device* dev = g_d3d8.lastPresented;

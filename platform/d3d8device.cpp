@@ -781,13 +781,30 @@ void CD3D8Device::MakeLost(UINT lostAnswers)
     m_lostAnswers = lostAnswers;
 }
 
-// A full-screen device is lost when its window leaves full screen or is minimised.
+void CD3D8Device::WindowFullscreen(SDL_Window* window, bool away)
+{
+    if (window != m_window || m_pp.Windowed)
+        return;
+    m_windowAway = away;
+    if (away)
+    {
+        m_loss = LossState::Lost;
+        m_windowLost = true;
+    }
+}
+
+// A full-screen device is lost while its window is away from full screen: minimised, or no
+// longer full screen, as SDL or the window layer tells.
 bool CD3D8Device::CheckWindowLoss()
 {
-    if (!m_fullscreenAtCreate)
+    if (m_pp.Windowed)
         return false;
-    Uint32 f = SDL_GetWindowFlags(m_window);
-    bool away = !(f & SDL_WINDOW_FULLSCREEN) || (f & SDL_WINDOW_MINIMIZED);
+    bool away = m_windowAway;
+    if (m_fullscreenAtCreate)
+    {
+        Uint32 f = SDL_GetWindowFlags(m_window);
+        away = away || !(f & SDL_WINDOW_FULLSCREEN) || (f & SDL_WINDOW_MINIMIZED);
+    }
     if (away)
     {
         m_loss = LossState::Lost;
@@ -822,7 +839,7 @@ HRESULT CD3D8Device::Reset(D3DPRESENT_PARAMETERS* pp)
     D3D8Log("Reset");
     if (!pp)
         return D3DERR_INVALIDCALL;
-    if (m_loss == LossState::Lost && (m_windowLost || m_lostAnswers > 0))
+    if (CheckWindowLoss() || (m_loss == LossState::Lost && !m_windowLost && m_lostAnswers > 0))
         return D3DERR_DEVICELOST;
     if (D3D8Refused("Reset"))
         return D3DERR_INVALIDCALL;

@@ -202,6 +202,8 @@ public:
     // Internal.
     void MakeCurrent();
     void MakeLost(UINT lostAnswers);
+    // The window's full screen went away (away = true) or came back.
+    void WindowFullscreen(SDL_Window* window, bool away);
     bool ReadPresented(std::vector<DWORD>& pixels, UINT& width, UINT& height);
     void ResourceCreated(CD3D8Resource* r);
     void ResourceDestroyed(CD3D8Resource* r);
@@ -240,7 +242,8 @@ private:
     LossState m_loss = LossState::None;
     UINT m_lostAnswers = 0;
     bool m_fullscreenAtCreate = false;
-    bool m_windowLost = false;
+    bool m_windowLost = false; // lost through the window; LOST until it is full screen again
+    bool m_windowAway = false; // the window layer reported it away from full screen
 
     // Direct3D state.
     DWORD m_rs[256] = {};

@@ -107,6 +107,42 @@ TEST_F(D3D8Device, LostDeviceAndReset)
     EXPECT_EQ(m_dev->Reset(&pp), D3D_OK);
 }
 
+// A full-screen device is lost while the window layer reports its window away from full
+// screen, then needs a Reset; a windowed device on the same window goes on.
+TEST_F(D3D8Device, FullScreenDeviceLostWhileItsWindowIsAway)
+{
+    D3DPRESENT_PARAMETERS pp = Params();
+    pp.Windowed = FALSE;
+    pp.SwapEffect = D3DSWAPEFFECT_FLIP;
+    pp.FullScreen_RefreshRateInHz = 60;
+    IDirect3DDevice8* full = nullptr;
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &full), D3D_OK);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3D_OK);
+    D3D8WindowFullscreenLost(m_window);
+    EXPECT_EQ(full->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(full->Reset(&pp), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    D3D8WindowFullscreenRegained(m_window);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(full->Reset(&pp), D3D_OK);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(full->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // Reset to a window: the window's full screen no longer matters.
+    D3D8WindowFullscreenLost(m_window);
+    EXPECT_EQ(full->Reset(&pp), D3DERR_DEVICELOST);
+    D3D8WindowFullscreenRegained(m_window);
+    pp.Windowed = TRUE;
+    pp.SwapEffect = D3DSWAPEFFECT_COPY;
+    EXPECT_EQ(full->Reset(&pp), D3D_OK);
+    D3D8WindowFullscreenLost(m_window);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3D_OK);
+    D3D8WindowFullscreenRegained(m_window);
+    EXPECT_EQ(full->Release(), 0u);
+}
+
 // Reset may change the back buffer size; a back buffer of size 0 takes the window's.
 TEST_F(D3D8Device, ResetResizesTheBackBuffer)
 {
