@@ -254,6 +254,14 @@ public:
             return D3DERR_INVALIDCALL;
         if (D3D8Refused("CreateDevice"))
             return D3DERR_NOTAVAILABLE;
+        // A windowed back buffer has the desktop's format.
+        if (pp->Windowed && pp->BackBufferFormat != D3DFMT_UNKNOWN)
+        {
+            D3DDISPLAYMODE mode;
+            D3D8CurrentDisplayMode(mode);
+            if (pp->BackBufferFormat != mode.Format)
+                return D3DERR_INVALIDCALL;
+        }
         return CD3D8Device::Create(window, flags, pp, out);
     }
 

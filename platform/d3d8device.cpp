@@ -452,6 +452,7 @@ HRESULT CD3D8Device::Create(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETE
         delete dev;
         return hr;
     }
+    *pp = dev->m_pp; // with the sizes and format taken from the window
     *out = dev;
     return D3D_OK;
 }

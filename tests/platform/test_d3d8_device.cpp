@@ -294,6 +294,14 @@ TEST_F(D3D8Device, RefusedCalls)
     ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &second), D3D_OK);
     EXPECT_EQ(second->Release(), 0u);
 
+    // A windowed back buffer must have the desktop's format.
+    TestD3DSetDisplayMode(0, 0, D3DFMT_R5G6B5);
+    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3DERR_INVALIDCALL);
+    pp.BackBufferFormat = D3DFMT_R5G6B5;
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3D_OK);
+    EXPECT_EQ(second->Release(), 0u);
+    TestD3DSetDisplayMode(0, 0, 0);
+
     // Without a window behind the handle there is no device.
     EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3DERR_INVALIDCALL);
 }
