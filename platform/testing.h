@@ -17,3 +17,11 @@ void TestLocalTimeClear();
 // While capturing, OutputDebugStringA appends to a buffer instead of writing to stderr.
 void TestDebugOutputCapture(bool capture);
 std::string TestDebugOutputTake();
+
+// Audio: while manual, the output device (or its clock) stays silent and moves nothing; the
+// mixer runs only in TestSoundMix, which mixes frames of 44100 Hz 16-bit stereo (left, right
+// interleaved) into out (null to discard) and advances every playing buffer by exactly that.
+void TestSoundSetManual(bool manual);
+void TestSoundMix(SHORT* out, DWORD frames);
+// Secondary sound buffers alive.
+DWORD TestSoundBufferCount();
