@@ -1,5 +1,6 @@
 #include "platform/dsound.h"
 #include "platform/dsoundmixer.h"
+#include "platform/testing.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +9,8 @@
 
 namespace
 {
+std::atomic<bool> g_FailCreate{false};
+
 constexpr GUID kIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 bool IsPlayablePcm(const WAVEFORMATEX& f)
@@ -437,8 +440,13 @@ HRESULT DirectSoundCreate(LPCGUID pcGuidDevice, LPDIRECTSOUND* ppDS, LPUNKNOWN p
     *ppDS = nullptr;
     if (pUnkOuter)
         return DSERR_NOAGGREGATION;
-    if (pcGuidDevice && !(*pcGuidDevice == DSDEVID_DefaultPlayback))
+    if (g_FailCreate.load() || (pcGuidDevice && !(*pcGuidDevice == DSDEVID_DefaultPlayback)))
         return DSERR_NODRIVER;
     *ppDS = new (std::nothrow) DirectSoundDevice();
     return *ppDS ? DS_OK : DSERR_OUTOFMEMORY;
+}
+
+void TestSoundFailCreate(bool fail)
+{
+    g_FailCreate.store(fail);
 }

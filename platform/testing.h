@@ -25,3 +25,5 @@ void TestSoundSetManual(bool manual);
 void TestSoundMix(SHORT* out, DWORD frames);
 // Secondary sound buffers alive.
 DWORD TestSoundBufferCount();
+// While set, DirectSoundCreate fails as on a machine without a sound device.
+void TestSoundFailCreate(bool fail);

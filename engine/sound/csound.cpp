@@ -73,8 +73,8 @@ CSoundInstance* CSound::PlaySound(const SoundParams& params)
 
     if (m_bStreamed && m_uInstanceCount > 0)
     {
-        CLog::Print("%s: can't play 2 streamed instances of 1 sample '%s' simultaneously", "CSound::PlaySound",
-                    GetName());
+        CLog::Print("%s: can't play 2 streamed instances of 1 sample '%s' simultaneously",
+                    "CSound::PlaySound", GetName());
         return nullptr;
     }
     if (m_uInstanceCount >= MAX_INSTANCES)

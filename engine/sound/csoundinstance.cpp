@@ -20,8 +20,8 @@ void CopyOrSilence(void* dst, const uint8_t* src, uint32_t n, uint8_t silence)
 
 CSoundInstance::CSoundInstance(CSound* pSound, const SoundParams& params, bool is3D)
     : m_pSound(pSound), m_fVolume(-1.0f), m_bPaused(0), m_bStopped(0), m_bLoop(params.bLoop ? 1 : 0),
-      m_bStreamed(params.bStreamed ? 1 : 0), m_b3D(is3D ? 1 : 0), m_bMusic(0), m_pBuffer(nullptr), m_pNotify(nullptr),
-      m_hEvents(), m_uEventCount(0), m_uBufferSize(0), m_uStreamPosition(0)
+      m_bStreamed(params.bStreamed ? 1 : 0), m_b3D(is3D ? 1 : 0), m_bMusic(0), m_pBuffer(nullptr),
+      m_pNotify(nullptr), m_hEvents(), m_uEventCount(0), m_uBufferSize(0), m_uStreamPosition(0)
 {
     IDirectSound* device = CSoundManager::GetDevice();
     CSoundFile* file = pSound ? pSound->GetFile() : nullptr;
@@ -41,7 +41,8 @@ CSoundInstance::CSoundInstance(CSound* pSound, const SoundParams& params, bool i
     uint32_t quarter = 0;
     if (m_bStreamed)
     {
-        const uint64_t second = uint64_t(format.nChannels) * format.wBitsPerSample * format.nSamplesPerSec / 8;
+        const uint64_t second =
+            uint64_t(format.nChannels) * format.wBitsPerSample * format.nSamplesPerSec / 8;
         quarter = uint32_t(second / 4 > 0x3FFFFFFF ? 0 : second / 4);
         quarter -= quarter % frameBytes;
         desc.dwFlags = STREAMED_FLAGS;
@@ -92,10 +93,10 @@ CSoundInstance::CSoundInstance(CSound* pSound, const SoundParams& params, bool i
 }
 
 CSoundInstance::CSoundInstance(CSoundInstance& old)
-    : m_pSound(old.m_pSound), m_fVolume(-1.0f), m_bPaused(1), m_bStopped(old.m_bStopped), m_bLoop(old.m_bLoop),
-      m_bStreamed(old.m_bStreamed), m_b3D(old.m_b3D), m_bMusic(0), m_pBuffer(old.m_pBuffer), m_pNotify(old.m_pNotify),
-      m_hEvents(), m_uEventCount(old.m_uEventCount), m_uBufferSize(old.m_uBufferSize),
-      m_uStreamPosition(old.m_uStreamPosition)
+    : m_pSound(old.m_pSound), m_fVolume(-1.0f), m_bPaused(1), m_bStopped(old.m_bStopped),
+      m_bLoop(old.m_bLoop), m_bStreamed(old.m_bStreamed), m_b3D(old.m_b3D), m_bMusic(0),
+      m_pBuffer(old.m_pBuffer), m_pNotify(old.m_pNotify), m_hEvents(), m_uEventCount(old.m_uEventCount),
+      m_uBufferSize(old.m_uBufferSize), m_uStreamPosition(old.m_uStreamPosition)
 {
     for (uint32_t i = 0; i < EVENT_COUNT; ++i)
     {
@@ -210,7 +211,7 @@ void CSoundInstance::Update()
     if (m_bStreamed)
     {
         const DWORD result = MsgWaitForMultipleObjects(m_uEventCount, m_hEvents, FALSE, 1, QS_ALLEVENTS);
-        if (result >= WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + m_uEventCount)
+        if (result - WAIT_OBJECT_0 < m_uEventCount)
             Refill(result - WAIT_OBJECT_0);
         return;
     }
@@ -229,7 +230,9 @@ void CSoundInstance::Refill(uint32_t quarter)
     const uint32_t q = m_uBufferSize / EVENT_COUNT;
     const uint8_t silence = SilenceByte();
 
-    auto available = [&] { return m_uStreamPosition >= size ? 0u : (size - m_uStreamPosition < q ? size - m_uStreamPosition : q); };
+    auto available = [&] {
+        return m_uStreamPosition >= size ? 0u : (size - m_uStreamPosition < q ? size - m_uStreamPosition : q);
+    };
     uint32_t n = available();
     if (n == 0 && m_bLoop)
     {

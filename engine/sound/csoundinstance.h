@@ -13,8 +13,8 @@ class CSoundInstance : public CUnknown
 {
 public:
     static const uint32_t EVENT_COUNT = 4;
-    static const DWORD STATIC_FLAGS = DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS |
-                                      DSBCAPS_GETCURRENTPOSITION2;
+    static const DWORD STATIC_FLAGS = DSBCAPS_LOCSOFTWARE | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME |
+                                      DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
     static const DWORD STREAMED_FLAGS = STATIC_FLAGS | DSBCAPS_CTRLPOSITIONNOTIFY;
 
     ~CSoundInstance() override;

@@ -8,7 +8,9 @@ CSoundInstance2D::CSoundInstance2D(CSound* pSound, const SoundParams& params)
     ApplyVolume();
 }
 
-CSoundInstance2D::CSoundInstance2D(CSoundInstance2D& old) : CSoundInstance(old), m_fPan(0.0f) {}
+CSoundInstance2D::CSoundInstance2D(CSoundInstance2D& old) : CSoundInstance(old), m_fPan(0.0f)
+{
+}
 
 void CSoundInstance2D::Apply(const SoundParams& params)
 {

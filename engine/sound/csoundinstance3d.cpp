@@ -5,7 +5,8 @@
 #include <cmath>
 
 CSoundInstance3D::CSoundInstance3D(CSound* pSound, const SoundParams& params)
-    : CSoundInstance(pSound, params, true), m_vPosition(0.0f, 0.0f, 0.0f), m_fMinDistance(1.0f), m_fMaxDistance(10.0f)
+    : CSoundInstance(pSound, params, true), m_vPosition(0.0f, 0.0f, 0.0f), m_fMinDistance(1.0f),
+      m_fMaxDistance(10.0f)
 {
 }
 
@@ -31,7 +32,8 @@ void CSoundInstance3D::Update()
         return;
 
     CVec3 r = m_pSound->GetManager()->ToListenerSpace(m_vPosition);
-    const float d = r.Length();
+    // An exact length: the vector type's fast square root would move the distance factor.
+    const float d = std::sqrt(r.LengthSq());
     float f;
     if (d <= m_fMinDistance)
         f = 1.0f;
@@ -44,8 +46,7 @@ void CSoundInstance3D::Update()
     r.y = 0.0f;
     if (r.x == 0.0f && r.z == 0.0f)
         return;
-    r.Normalize();
-    const float c = r.x;
+    const float c = r.x / std::sqrt(r.x * r.x + r.z * r.z);
     LONG value = ToDirectSoundLevel(1.0f - std::fabs(c));
     if (c > 0.0f)
         value = -value;

@@ -312,8 +312,10 @@ void CSoundManager::Update()
 {
     FadeStep(m_fMasterCurrent, m_fMasterTarget.load(std::memory_order_relaxed));
     const float master = m_fMasterCurrent.load(std::memory_order_relaxed);
-    const bool soundChanged = FadeStep(m_fSoundEffective, master * m_fSoundSetting.load(std::memory_order_relaxed));
-    const bool musicChanged = FadeStep(m_fMusicEffective, master * m_fMusicSetting.load(std::memory_order_relaxed));
+    const bool soundChanged =
+        FadeStep(m_fSoundEffective, master * m_fSoundSetting.load(std::memory_order_relaxed));
+    const bool musicChanged =
+        FadeStep(m_fMusicEffective, master * m_fMusicSetting.load(std::memory_order_relaxed));
 
     CSoundLock lock;
     for (auto* node = m_Sounds.First(); node; node = m_Sounds.Next(node))

@@ -8,8 +8,8 @@
 struct SoundParams
 {
     SoundParams()
-        : fStartTime(0.0f), fPan(0.0f), fVolume(1.0f), bLoop(0), b3D(0), bStreamed(0), vPosition(0.0f, 0.0f, 0.0f),
-          fMinDistance(1.0f), fMaxDistance(100.0f)
+        : fStartTime(0.0f), fPan(0.0f), fVolume(1.0f), bLoop(0), b3D(0), bStreamed(0),
+          vPosition(0.0f, 0.0f, 0.0f), fMinDistance(1.0f), fMaxDistance(100.0f)
     {
     }
 
