@@ -2,12 +2,14 @@
 // read, write, seek, size, flush; deleting, renaming, attributes and folders.
 #include "platform/kernelobject.h"
 #include "platform/pathtranslate.h"
+#include "platform/testing.h"
 #include "platform/winbase.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -15,6 +17,9 @@
 
 namespace
 {
+// Bytes WriteFile may still write, or -1 without a limit (tests of full disks).
+std::atomic<int64_t> g_WriteBudget{-1};
+
 struct FileObject;
 
 // Open files by identity, so that share modes are honoured between handles of this process.
@@ -440,4 +445,14 @@ BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES)
 {
     std::string utf8 = WideToUtf8(lpPathName);
     return CreateDirectoryTranslated(TranslatePath(utf8.c_str()));
+}
+
+void TestFileWriteLimitSet(DWORD bytes)
+{
+    g_WriteBudget = int64_t(bytes);
+}
+
+void TestFileWriteLimitClear()
+{
+    g_WriteBudget = -1;
 }
