@@ -16,7 +16,8 @@ enum : uint8_t
 } // namespace
 
 CCsvTable::CCsvTable(char separator, bool decimalComma)
-    : m_pppRows(nullptr), m_uRowCount(0), m_uColumnCount(0), m_cSeparator(separator), m_bDecimalComma(decimalComma)
+    : m_pppRows(nullptr), m_uRowCount(0), m_uColumnCount(0), m_cSeparator(separator),
+      m_bDecimalComma(decimalComma)
 {
 }
 

@@ -6,7 +6,7 @@
 #include "engine/ecore/cpakstreamedfile.h"
 #include "engine/ecore/cstoragefile.h"
 #include "engine/ecore/strutils.h"
-#include "platform/mmsystem.h"
+#include "engine/ecore/ctimer.h"
 
 TStringHash<CFile*, 1024> CFileSystem::s_Files;
 int CFileSystem::s_iFileCount = 0;
@@ -66,12 +66,13 @@ bool CFileSystem::Initialize(const char* dataPath)
 
     OpenPaks(s_szDataRoot);
 
-    timeBeginPeriod(1);
-    DWORD start = timeGetTime();
+    CTimer::BeginPeriod();
+    uint32_t start = CTimer::GetTime();
     s_iScannedCount = 0;
     ScanDirectory(s_szDataRoot);
-    DWORD elapsed = timeGetTime() - start;
-    CLog::Print("%s: %i files scanned in %.2f sec", "CFileSystem::Initialize", s_iScannedCount, elapsed * 0.001);
+    uint32_t elapsed = CTimer::GetTime() - start;
+    CLog::Print("%s: %i files scanned in %.2f sec", "CFileSystem::Initialize", s_iScannedCount,
+                elapsed * 0.001);
 
     return s_iFileCount > 0;
 }
@@ -173,7 +174,8 @@ bool CFileSystem::OpenPaks(const char* root)
     {
         do
         {
-            if (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY))
+            if (data.dwFileAttributes &
+                (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY))
                 continue;
             char name[MAX_PATH];
             StrToLower(name, data.cFileName);
@@ -186,7 +188,8 @@ bool CFileSystem::OpenPaks(const char* root)
             }
             if (s_iPakCount >= MAX_PAKS)
             {
-                CLog::Print("%s: more than %i archives, '%s' ignored", "CFileSystem::OpenPaks", MAX_PAKS, name);
+                CLog::Print("%s: more than %i archives, '%s' ignored", "CFileSystem::OpenPaks", MAX_PAKS,
+                            name);
                 continue;
             }
             if (CPak* pak = NEW CPak(name, root))
@@ -225,7 +228,8 @@ void CFileSystem::RegisterPakEntries(CPak* pak)
     for (uint32_t i = 0; i < count; ++i)
     {
         uint8_t bytes[CPak::RECORD_SIZE];
-        if (!pak->Seek(CPak::HEADER_SIZE + CPak::RECORD_SIZE * i) || !pak->ReadFully(bytes, CPak::RECORD_SIZE))
+        if (!pak->Seek(CPak::HEADER_SIZE + CPak::RECORD_SIZE * i) ||
+            !pak->ReadFully(bytes, CPak::RECORD_SIZE))
             break;
         PakRecord record;
         record.Parse(bytes);
@@ -269,8 +273,8 @@ void CFileSystem::ScanDirectory(const char* folder)
             // The sub-folder's path, with its '\', must fit the directory field of its files.
             if (StrLen(folder) + StrLen(name) + 1 >= CStorageFile::DIRECTORY_SIZE)
             {
-                CLog::Print("%s: folder '%s%s' has too long path - skipped", "CFileSystem::ScanDirectory", folder,
-                            name);
+                CLog::Print("%s: folder '%s%s' has too long path - skipped", "CFileSystem::ScanDirectory",
+                            folder, name);
                 continue;
             }
             char sub[CStorageFile::DIRECTORY_SIZE];

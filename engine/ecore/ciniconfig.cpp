@@ -82,7 +82,8 @@ float CIniConfig::ParseFloat(const char* text)
     while (*end)
         ++end;
     double value = 0.0;
-    std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::fixed | std::chars_format::scientific);
+    std::from_chars_result r =
+        std::from_chars(p, end, value, std::chars_format::fixed | std::chars_format::scientific);
     if (r.ec == std::errc::result_out_of_range)
     {
         // Too large becomes the largest float, too small zero.
@@ -137,7 +138,8 @@ void CIniConfig::SetValue(const char* name, float f)
     }
     // "%f" without the locale: six decimals.
     char text[VALUE_SIZE];
-    std::to_chars_result r = std::to_chars(text, text + VALUE_SIZE - 1, double(f), std::chars_format::fixed, 6);
+    std::to_chars_result r =
+        std::to_chars(text, text + VALUE_SIZE - 1, double(f), std::chars_format::fixed, 6);
     if (r.ec != std::errc())
         return;
     *r.ptr = 0;
@@ -156,7 +158,8 @@ void CIniConfig::SetValue(const char* name, const char* text)
 
 bool CIniConfig::Load(const char* path)
 {
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE)
     {
         CLog::Print("%s: failed to open file '%s'", "CIniConfig::Load", path);
@@ -296,7 +299,8 @@ bool CIniConfig::Save(const char* path)
         return false;
     }
     StrCat(temp, ".tmp");
-    HANDLE h = CreateFileA(temp, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(temp, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
     {
         CLog::Print("%s: failed to create file '%s'", "CIniConfig::Save", path);
@@ -310,7 +314,8 @@ bool CIniConfig::Save(const char* path)
         for (const char* p = e->value; *p && !quote; ++p)
             quote = IsBreak(*p);
         char line[512];
-        int n = std::snprintf(line, sizeof(line), quote ? "%s\t= \"%s\"\r\n" : "%s\t= %s\r\n", e->name, e->value);
+        int n =
+            std::snprintf(line, sizeof(line), quote ? "%s\t= \"%s\"\r\n" : "%s\t= %s\r\n", e->name, e->value);
         ok = n > 0 && n < int(sizeof(line)) && WriteAll(h, line, uint32_t(n));
     }
     CloseHandle(h);

@@ -33,7 +33,8 @@ bool CPakCompressedFile::Open()
     const uint32_t packedSize = m_Record.packedSize;
     const uint32_t size = DataSize();
     // An empty block has no method byte; a block beyond the archive cannot be read whole.
-    if (!m_pPak || packedSize == 0 || m_pPak->GetSize() < 0 || m_Record.offset > uint32_t(m_pPak->GetSize()) ||
+    if (!m_pPak || packedSize == 0 || m_pPak->GetSize() < 0 ||
+        m_Record.offset > uint32_t(m_pPak->GetSize()) ||
         packedSize > uint32_t(m_pPak->GetSize()) - m_Record.offset)
         return Fail(nullptr, nullptr);
 

@@ -3,7 +3,8 @@
 #include "engine/ecore/pakkeystream.h"
 #include "engine/ecore/strutils.h"
 
-CPakStreamedFile::CPakStreamedFile(const PakRecord& record, CPak* pPak) : CPakFile(record, pPak), m_hFile(nullptr)
+CPakStreamedFile::CPakStreamedFile(const PakRecord& record, CPak* pPak)
+    : CPakFile(record, pPak), m_hFile(nullptr)
 {
 }
 
@@ -23,7 +24,8 @@ bool CPakStreamedFile::Open()
     if (length > 0 && path[length - 1] != '\\')
         StrCat(path, "\\");
     StrCat(path, m_pPak->GetName());
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     m_hFile = h;

@@ -12,7 +12,8 @@ HANDLE OpenForReading(const char* directory, const char* name)
     if (!StrCopyN(path, directory, PATH_SIZE))
         return nullptr;
     StrCat(path, name);
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     return h == INVALID_HANDLE_VALUE ? nullptr : h;
 }
 

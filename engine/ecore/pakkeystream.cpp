@@ -15,13 +15,15 @@ std::atomic<bool> g_Built{false};
 const uint8_t* Keystream()
 {
     if (!g_Built.load(std::memory_order_acquire))
-        std::call_once(g_DefaultOnce, [] {
-            if (!g_Built.load())
-            {
-                BuildPakKeystream(PAK_KEYSTREAM_SEED, g_Keystream);
-                g_Built.store(true, std::memory_order_release);
-            }
-        });
+        std::call_once(g_DefaultOnce,
+                       []
+                       {
+                           if (!g_Built.load())
+                           {
+                               BuildPakKeystream(PAK_KEYSTREAM_SEED, g_Keystream);
+                               g_Built.store(true, std::memory_order_release);
+                           }
+                       });
     return g_Keystream;
 }
 
@@ -84,7 +86,8 @@ bool DecodePakBlock(void* out, uint32_t* outLength, const void* in, uint32_t inL
         if (!LzoReady())
             return false;
         lzo_uint length = *outLength;
-        if (lzo1x_decompress_safe(block + 1, inLength - 1, static_cast<uint8_t*>(out), &length, nullptr) != LZO_E_OK)
+        if (lzo1x_decompress_safe(block + 1, inLength - 1, static_cast<uint8_t*>(out), &length, nullptr) !=
+            LZO_E_OK)
             return false;
         *outLength = uint32_t(length);
         return true;

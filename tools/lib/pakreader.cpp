@@ -22,7 +22,8 @@ void Unscramble(std::vector<uint8_t>& bytes)
 }
 } // namespace
 
-bool ReadPakDirectory(const std::vector<uint8_t>& archive, std::vector<PakListing>* entries, std::string* error)
+bool ReadPakDirectory(const std::vector<uint8_t>& archive, std::vector<PakListing>* entries,
+                      std::string* error)
 {
     entries->clear();
     if (archive.size() < 8)

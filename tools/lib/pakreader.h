@@ -17,7 +17,8 @@ struct PakListing
 };
 
 // False with a reason when the header or a record does not fit the archive.
-bool ReadPakDirectory(const std::vector<uint8_t>& archive, std::vector<PakListing>* entries, std::string* error);
+bool ReadPakDirectory(const std::vector<uint8_t>& archive, std::vector<PakListing>* entries,
+                      std::string* error);
 bool ExtractPakEntry(const std::vector<uint8_t>& archive, const PakListing& entry, std::vector<uint8_t>* data,
                      std::string* error);
 } // namespace vp3tools

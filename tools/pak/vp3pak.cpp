@@ -24,7 +24,8 @@ int Usage()
     return 2;
 }
 
-bool AddFile(PakWriter& writer, std::set<std::string>& names, const fs::path& path, uint32_t flags, uint8_t method)
+bool AddFile(PakWriter& writer, std::set<std::string>& names, const fs::path& path, uint32_t flags,
+             uint8_t method)
 {
     std::string name = path.filename().string();
     if (name.size() > 63)
@@ -119,8 +120,8 @@ int List(int argc, char** argv)
     if (!Load(argv[2], &archive, &entries))
         return 1;
     for (const PakListing& e : entries)
-        std::printf("%-63s %c%c %10u %10u @%u\n", e.name.c_str(), (e.flags & 1) ? 'z' : '-', (e.flags & 2) ? 's' : '-',
-                    e.size, e.packedSize, e.offset);
+        std::printf("%-63s %c%c %10u %10u @%u\n", e.name.c_str(), (e.flags & 1) ? 'z' : '-',
+                    (e.flags & 2) ? 's' : '-', e.size, e.packedSize, e.offset);
     return 0;
 }
 
@@ -137,7 +138,8 @@ int Extract(int argc, char** argv)
     for (const PakListing& e : entries)
     {
         // Entry names are bare: anything that could leave the folder is refused.
-        if (e.name.empty() || e.name == "." || e.name == ".." || e.name.find_first_of("/\\") != std::string::npos)
+        if (e.name.empty() || e.name == "." || e.name == ".." ||
+            e.name.find_first_of("/\\") != std::string::npos)
         {
             std::fprintf(stderr, "vp3pak: entry '%s': not a bare name, skipped\n", e.name.c_str());
             ++failures;
@@ -145,9 +147,11 @@ int Extract(int argc, char** argv)
         }
         std::vector<uint8_t> data;
         std::string error;
-        if (!ExtractPakEntry(archive, e, &data, &error) || !WriteBytes((fs::path(argv[3]) / e.name).string(), data))
+        if (!ExtractPakEntry(archive, e, &data, &error) ||
+            !WriteBytes((fs::path(argv[3]) / e.name).string(), data))
         {
-            std::fprintf(stderr, "vp3pak: entry '%s': %s\n", e.name.c_str(), error.empty() ? "cannot write" : error.c_str());
+            std::fprintf(stderr, "vp3pak: entry '%s': %s\n", e.name.c_str(),
+                         error.empty() ? "cannot write" : error.c_str());
             ++failures;
         }
     }
