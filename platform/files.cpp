@@ -257,8 +257,13 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
     DWORD total = 0;
     while (total < nNumberOfBytesToWrite)
     {
-        ssize_t n =
-            write(file->fd, static_cast<const char*>(lpBuffer) + total, nNumberOfBytesToWrite - total);
+        size_t chunk = nNumberOfBytesToWrite - total;
+        int64_t budget = g_WriteBudget.load();
+        if (budget >= 0 && int64_t(chunk) > budget)
+            chunk = size_t(budget);
+        ssize_t n = chunk ? write(file->fd, static_cast<const char*>(lpBuffer) + total, chunk) : 0;
+        if (n > 0 && budget >= 0)
+            g_WriteBudget -= n;
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
