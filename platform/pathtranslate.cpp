@@ -130,7 +130,7 @@ std::string TranslatePath(const char* path)
         result = next;
     }
     if (result.empty())
-        result = absolute ? "/" : ".";
+        result.push_back(absolute ? '/' : '.');
     return result;
 }
 
@@ -142,7 +142,7 @@ void SplitTranslatedPath(const char* path, std::string* folder, std::string* nam
     size_t cut = s.find_last_of("/\\");
     if (cut == std::string::npos)
     {
-        *folder = ".";
+        folder->assign(1, '.');
         *name = s;
         return;
     }

@@ -46,14 +46,11 @@ std::vector<uint8_t> EncodePakEntry(const PakEntry& entry)
     std::vector<uint8_t> bytes;
     if (entry.flags & PakEntry::COMPRESSED)
     {
-        bytes.push_back(entry.method);
-        if (entry.method == 1)
-        {
-            std::vector<uint8_t> packed = CompressLzo(entry.data);
-            bytes.insert(bytes.end(), packed.begin(), packed.end());
-        }
-        else
-            bytes.insert(bytes.end(), entry.data.begin(), entry.data.end());
+        const std::vector<uint8_t> body = entry.method == 1 ? CompressLzo(entry.data) : entry.data;
+        bytes.resize(body.size() + 1);
+        bytes[0] = entry.method;
+        if (!body.empty())
+            std::memcpy(&bytes[1], body.data(), body.size());
     }
     else
         bytes = entry.data;
