@@ -338,6 +338,25 @@ TEST_F(FilesTest, SearchPatternsMatchWithoutRegardToCase)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
 }
 
+TEST_F(FilesTest, CurrentFolderIsSetThroughTheTranslation)
+{
+    char saved[4096];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof(saved), saved), 0u);
+    Write("Work/Here/f.txt", "f");
+    ASSERT_TRUE(SetCurrentDirectoryA(Win("work\\here").c_str()));
+    char now[4096];
+    DWORD n = GetCurrentDirectoryA(sizeof(now), now);
+    EXPECT_EQ(std::string(now, n), fs::canonical(m_Root / "Work/Here").string());
+    char tiny[4];
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof(tiny), tiny), n + 1); // the size it needs
+    HANDLE h = Open("F.TXT", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_FALSE(SetCurrentDirectoryA(Win("nowhere").c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    ASSERT_TRUE(SetCurrentDirectoryA(saved));
+}
+
 TEST_F(FilesTest, SearchMarksPipesAndLinksToFoldersAsSystem)
 {
     fs::create_directories(m_Root / "Scan/real");

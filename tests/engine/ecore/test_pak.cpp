@@ -237,7 +237,9 @@ TEST_F(PakTest, RecordsWithUntrustedSizesAndNames)
     writer.Add("short-stored.bin", Bytes("12345"), PakEntry::COMPRESSED, 0);
     writer.Add("huge.bin", Bytes("x"), PakEntry::COMPRESSED);
     writer.Add("name.bin", Bytes("named"), PakEntry::STORED);
+    writer.Add("no-room.bin", Bytes("abc"), PakEntry::COMPRESSED, 0);
     std::vector<uint8_t> pak = writer.Build();
+    PutU32(pak, Record(6) + 76, 100u << 20); // more than the whole zone holds
     PutU32(pak, Record(0) + 72, 0);          // packed size 0: no method byte
     PutU32(pak, Record(2) + 76, 160);        // decodes to less than its size
     PutU32(pak, Record(3) + 76, 9);          // likewise, for a stored block
@@ -250,7 +252,8 @@ TEST_F(PakTest, RecordsWithUntrustedSizesAndNames)
     uint32_t before = UsedBlocks();
     EXPECT_FALSE(CFileSystem::FindFile("zero-packed.bin")->Open());
     EXPECT_FALSE(CFileSystem::FindFile("huge.bin")->Open());
-    EXPECT_EQ(log.Count("failed to open file"), 2);
+    EXPECT_FALSE(CFileSystem::FindFile("no-room.bin")->Open());
+    EXPECT_EQ(log.Count("failed to open file"), 3);
     EXPECT_EQ(UsedBlocks(), before);
 
     CFile* empty = CFileSystem::FindFile("empty.bin");
