@@ -186,6 +186,16 @@ TEST_F(FileSystemTest, FoldersWhosePathWouldNotFitAreSkippedWithALine)
               1);
 }
 
+TEST_F(FileSystemTest, LinksToFoldersAreNotFollowed)
+{
+    WriteFile("Real/inside.txt", "i");
+    std::filesystem::create_directory_symlink(m_Root, m_Root / "Real" / "loop");
+    std::filesystem::create_directory_symlink(m_Root / "Real", m_Root / "alias");
+    ASSERT_TRUE(Init());
+    EXPECT_NE(CFileSystem::FindFile("inside.txt"), nullptr);
+    EXPECT_EQ(CFileSystem::GetScannedCount(), 1);
+}
+
 TEST_F(FileSystemTest, StreamedEntriesOpenTheArchiveThroughItsDirectory)
 {
     PakWriter p;
