@@ -1,41 +1,55 @@
-// The current folder, through the same path translation as the file calls.
+// The current folder, through the same path translation as the file calls (both separators,
+// components resolved without regard to case).
 #include "platform/pathtranslate.h"
 #include "platform/winbase.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
+
+namespace
+{
+// Win32's convention for a string result: the length copied, or the size needed (with the
+// terminator) when the buffer is too small.
+DWORD CopyResult(const std::string& text, DWORD size, LPSTR buffer)
+{
+    if (buffer && size > text.size())
+    {
+        memcpy(buffer, text.c_str(), text.size() + 1);
+        return DWORD(text.size());
+    }
+    return DWORD(text.size() + 1);
+}
+} // namespace
 
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer)
 {
-    std::string cwd;
-    for (size_t size = 256;; size *= 2)
+    char* cwd = getcwd(nullptr, 0);
+    if (!cwd)
     {
-        cwd.resize(size);
-        if (getcwd(cwd.data(), size))
-            break;
-        if (errno != ERANGE)
-        {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return 0;
-        }
+        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return 0;
     }
-    cwd.resize(std::strlen(cwd.c_str()));
-    // As on Windows: the length without the terminator when it fits, else the size needed.
-    if (!lpBuffer || nBufferLength <= cwd.size())
-        return DWORD(cwd.size() + 1);
-    std::memcpy(lpBuffer, cwd.c_str(), cwd.size() + 1);
-    return DWORD(cwd.size());
+    const std::string text(cwd);
+    free(cwd);
+    return CopyResult(text, nBufferLength, lpBuffer);
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR lpPathName)
 {
-    std::string path = TranslatePath(lpPathName);
-    if (path.empty() || chdir(path.c_str()) != 0)
+    if (!lpPathName || !lpPathName[0])
     {
-        SetLastErrorFromErrno(path.empty() ? ENOENT : errno, path);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string path = TranslatePath(lpPathName);
+    if (chdir(path.c_str()) != 0)
+    {
+        SetLastError(errno == ENOENT    ? ERROR_FILE_NOT_FOUND
+                     : errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
+                                        : ERROR_ACCESS_DENIED);
         return FALSE;
     }
     return TRUE;
