@@ -27,3 +27,8 @@ void TestSoundMix(SHORT* out, DWORD frames);
 DWORD TestSoundBufferCount();
 // While set, DirectSoundCreate fails as on a machine without a sound device.
 void TestSoundFailCreate(bool fail);
+
+// While set, WriteFile fails with ERROR_DISK_FULL once this many more bytes were written
+// (a full disk); TestFileWriteLimitClear lifts it.
+void TestFileWriteLimitSet(DWORD bytes);
+void TestFileWriteLimitClear();
