@@ -2,6 +2,7 @@
 #include "dsound_fixture.h"
 #include "platform/win32.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -329,5 +330,52 @@ TEST_F(DirectSoundBuffer, PositionsAdvanceWithTimeWithoutAnOutputDevice)
     EXPECT_EQ(Status(once), 0u);
     EXPECT_GT(PlayCursor(loop), 0u);
     EXPECT_EQ(Status(loop), DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
+}
+} // namespace
+
+namespace
+{
+// Main thread, sound thread and mixer on one buffer at once: no deadlock, no torn state.
+TEST_F(DirectSoundNotify, BufferMethodsRunFromSeveralThreadsAtOnce)
+{
+    IDirectSoundBuffer* b = MakeNotified({0, 500, 1000, 1500});
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    std::atomic<bool> stop{false};
+    std::thread mixer(
+        [&]
+        {
+            while (!stop)
+                TestSoundMix(nullptr, 64);
+        });
+    std::thread sound(
+        [&]
+        {
+            while (!stop)
+            {
+                void* p = nullptr;
+                DWORD n = 0;
+                if (b->Lock(500, 500, &p, &n, nullptr, nullptr, 0) == DS_OK)
+                {
+                    std::memset(p, 1, n);
+                    b->Unlock(p, n, nullptr, 0);
+                }
+                DWORD status = 0;
+                b->GetStatus(&status);
+                WaitForMultipleObjects(4, m_events, FALSE, 1);
+            }
+        });
+    for (int i = 0; i < 2000; ++i)
+    {
+        ASSERT_EQ(b->SetVolume(-(i % 100) * 10), DS_OK);
+        ASSERT_EQ(b->SetPan((i % 200) - 100), DS_OK);
+        DWORD status = 0;
+        ASSERT_EQ(b->GetStatus(&status), DS_OK);
+        ASSERT_TRUE(status & DSBSTATUS_PLAYING);
+    }
+    stop = true;
+    mixer.join();
+    sound.join();
+    EXPECT_LT(PlayCursor(b), 2000u);
 }
 } // namespace
