@@ -301,6 +301,8 @@ HRESULT DirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* ppvAudioP
     const DWORD size = Size();
     if (dwFlags & DSBLOCK_FROMWRITECURSOR)
         GetCurrentPosition(nullptr, &dwOffset);
+    // Taking the mixer's lock orders the caller's writes after what the mixer read before.
+    std::lock_guard<std::mutex> lock(MixerMutex());
     if (dwFlags & DSBLOCK_ENTIREBUFFER)
         dwBytes = size;
     if (dwOffset >= size || dwBytes == 0 || dwBytes > size)
@@ -330,6 +332,8 @@ HRESULT DirectSoundBuffer::Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOI
         return DSERR_INVALIDPARAM;
     if (pvAudioPtr2 && (pvAudioPtr2 != base || dwAudioBytes2 > DWORD(p1 - base)))
         return DSERR_INVALIDPARAM;
+    // ... and the mixer's next reads after the caller's writes.
+    std::lock_guard<std::mutex> lock(MixerMutex());
     return DS_OK;
 }
 

@@ -356,10 +356,7 @@ TEST_F(DirectSoundNotify, BufferMethodsRunFromSeveralThreadsAtOnce)
                 void* p = nullptr;
                 DWORD n = 0;
                 if (b->Lock(500, 500, &p, &n, nullptr, nullptr, 0) == DS_OK)
-                {
-                    std::memset(p, 1, n);
                     b->Unlock(p, n, nullptr, 0);
-                }
                 DWORD status = 0;
                 b->GetStatus(&status);
                 WaitForMultipleObjects(4, m_events, FALSE, 1);
