@@ -117,6 +117,15 @@ TEST_F(SoundInstance, FailedReadsPlayAsSilenceAndTheStreamStillEnds)
         ASSERT_EQ(s, 0);
     EXPECT_TRUE(voice->IsStopped());
 
+    // Looping, it goes round in silence instead of stopping.
+    sound->KillInstances();
+    CSoundInstance* loop = sound->Play(1.0f, true, 0.0f, 0.0f);
+    ASSERT_NE(loop, nullptr);
+    for (int16_t s : Play(loop, 2 * 22050 * 2))
+        ASSERT_EQ(s, 0);
+    EXPECT_FALSE(loop->IsStopped());
+    EXPECT_LT(loop->GetStreamPosition(), 6000u);
+
     // A static voice of it is silent too.
     m_Files.push_back(std::make_unique<CMemFile>("broken.wav", std::vector<uint8_t>()));
     CSound* still = NEW CSound(m_pManager, m_Files.back().get(), new CFailingSoundFile(6000), false);
