@@ -32,3 +32,6 @@ void TestSoundFailCreate(bool fail);
 // (a full disk); TestFileWriteLimitClear lifts it.
 void TestFileWriteLimitSet(DWORD bytes);
 void TestFileWriteLimitClear();
+
+// While set, CreateThread fails as when the system has no resources left.
+void TestThreadFailCreate(bool fail);

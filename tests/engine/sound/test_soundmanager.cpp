@@ -306,6 +306,20 @@ TEST_F(SoundManager, WithoutADeviceEveryPlayFailsAndFilesStillLoad)
     Passes(3);
 }
 
+TEST_F(SoundManager, WithoutItsThreadTheManagerRunsSilent)
+{
+    delete m_pManager;
+    TestThreadFailCreate(true);
+    m_pManager = new CSoundManager;
+    TestThreadFailCreate(false);
+    EXPECT_EQ(CSoundManager::GetDevice(), nullptr);
+    EXPECT_FALSE(CSoundManager::IsThreadRunning());
+    EXPECT_EQ(TestSoundBufferCount(), 0u);
+    CSound* take = m_pManager->GetSound("take.wav");
+    ASSERT_NE(take, nullptr);
+    EXPECT_EQ(take->Play(1.0f, false, 0.0f, 0.0f), nullptr);
+}
+
 TEST_F(SoundManager, FifthManagerIsNotRegistered)
 {
     LogCapture log;
