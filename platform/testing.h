@@ -42,3 +42,21 @@ void TestD3DRefuse(const char* method, int times);
 void TestD3DRefuseClear();
 // The display mode the adapter reports (format as a D3DFORMAT number); 0 restores the default.
 void TestD3DSetDisplayMode(UINT width, UINT height, DWORD format);
+
+// Audio: while manual, the output device (or its clock) stays silent and moves nothing; the
+// mixer runs only in TestSoundMix, which mixes frames of 44100 Hz 16-bit stereo (left, right
+// interleaved) into out (null to discard) and advances every playing buffer by exactly that.
+void TestSoundSetManual(bool manual);
+void TestSoundMix(SHORT* out, DWORD frames);
+// Secondary sound buffers alive.
+DWORD TestSoundBufferCount();
+// While set, DirectSoundCreate fails as on a machine without a sound device.
+void TestSoundFailCreate(bool fail);
+
+// While set, WriteFile fails with ERROR_DISK_FULL once this many more bytes were written
+// (a full disk); TestFileWriteLimitClear lifts it.
+void TestFileWriteLimitSet(DWORD bytes);
+void TestFileWriteLimitClear();
+
+// While set, CreateThread fails as when the system has no resources left.
+void TestThreadFailCreate(bool fail);
