@@ -74,7 +74,8 @@ void StandIn(benchmark::State& state)
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     IDirect3DDevice8* dev = nullptr;
-    if (!window || !d3d || FAILED(D3D8CreateDeviceOnSdlWindow(d3d, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev)))
+    if (!window || !d3d ||
+        FAILED(D3D8CreateDeviceOnSdlWindow(d3d, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev)))
     {
         state.SkipWithError("no device");
         return;
@@ -110,7 +111,10 @@ void StandIn(benchmark::State& state)
         for (const Sprite& s : sprites)
         {
             float x0 = s.x - 0.5f, y0 = s.y - 0.5f, x1 = x0 + 64.0f, y1 = y0 + 64.0f;
-            SpriteVertex v[4] = {{x0, y0, 0, 1, 0xFFFFFFFF, 0, 0}, {x1, y0, 0, 1, 0xFFFFFFFF, 1, 0}, {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1}, {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
+            SpriteVertex v[4] = {{x0, y0, 0, 1, 0xFFFFFFFF, 0, 0},
+                                 {x1, y0, 0, 1, 0xFFFFFFFF, 1, 0},
+                                 {x0, y1, 0, 1, 0xFFFFFFFF, 0, 1},
+                                 {x1, y1, 0, 1, 0xFFFFFFFF, 1, 1}};
             dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(SpriteVertex));
         }
         dev->EndScene();
@@ -141,7 +145,8 @@ void DirectOpenGl(benchmark::State& state)
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
     std::vector<DWORD> texels = Texels();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, 0x80E1 /* GL_BGRA */, GL_UNSIGNED_BYTE, texels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, 0x80E1 /* GL_BGRA */, GL_UNSIGNED_BYTE,
+                 texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glEnable(GL_TEXTURE_2D);

@@ -29,7 +29,8 @@ extern SDL_Window* PlatformGetSdlWindow(HWND hWnd) __attribute__((weak));
 // checker they are not ours to report.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri\nleak:libLLVM\nleak:libgallium\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:libglapi\nleak:libGL.so\n"
+    return "leak:swrast_dri\nleak:libLLVM\nleak:libgallium\nleak:libGLX_mesa\nleak:libEGL_mesa\nleak:"
+           "libglapi\nleak:libGL.so\n"
            "leak:libEGL.so\nleak:libGLdispatch\nleak:libdrm\n";
 }
 
@@ -214,7 +215,8 @@ public:
         return D3D_OK;
     }
 
-    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT display, D3DFORMAT back, BOOL windowed) override
+    HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT display, D3DFORMAT back,
+                            BOOL windowed) override
     {
         D3D8Log("CheckDeviceType %u %u %u %u %d", adapter, type, display, back, windowed);
         if (adapter != 0)
@@ -228,11 +230,13 @@ public:
         return displayOk && pairOk ? D3D_OK : D3DERR_NOTAVAILABLE;
     }
 
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out) override
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWORD flags, D3DPRESENT_PARAMETERS* pp,
+                         IDirect3DDevice8** out) override
     {
         if (pp)
-            D3D8Log("CreateDevice %u %u %u %u %u %u %d %u %u", adapter, type, flags, pp->BackBufferWidth, pp->BackBufferHeight, pp->BackBufferFormat,
-                    pp->SwapEffect, pp->Windowed, pp->FullScreen_RefreshRateInHz);
+            D3D8Log("CreateDevice %u %u %u %u %u %u %d %u %u", adapter, type, flags, pp->BackBufferWidth,
+                    pp->BackBufferHeight, pp->BackBufferFormat, pp->SwapEffect, pp->Windowed,
+                    pp->FullScreen_RefreshRateInHz);
         else
             D3D8Log("CreateDevice %u %u %u", adapter, type, flags);
         HWND hwnd = pp && pp->hDeviceWindow ? pp->hDeviceWindow : focus;
@@ -240,7 +244,8 @@ public:
         return CreateOn(window, adapter, type, flags, pp, out);
     }
 
-    HRESULT CreateOn(SDL_Window* window, UINT adapter, D3DDEVTYPE type, DWORD flags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out)
+    HRESULT CreateOn(SDL_Window* window, UINT adapter, D3DDEVTYPE type, DWORD flags,
+                     D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out)
     {
         if (!out)
             return D3DERR_INVALIDCALL;
@@ -249,8 +254,10 @@ public:
             return D3DERR_INVALIDCALL;
         if (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF)
             return D3DERR_NOTAVAILABLE;
-        DWORD vp = flags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING);
-        if (vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING && vp != D3DCREATE_HARDWARE_VERTEXPROCESSING && vp != D3DCREATE_MIXED_VERTEXPROCESSING)
+        DWORD vp = flags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                            D3DCREATE_MIXED_VERTEXPROCESSING);
+        if (vp != D3DCREATE_SOFTWARE_VERTEXPROCESSING && vp != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+            vp != D3DCREATE_MIXED_VERTEXPROCESSING)
             return D3DERR_INVALIDCALL;
         if (D3D8Refused("CreateDevice"))
             return D3DERR_NOTAVAILABLE;
@@ -304,12 +311,13 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion)
     return new CD3D8();
 }
 
-HRESULT D3D8CreateDeviceOnSdlWindow(IDirect3D8* d3d, SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out)
+HRESULT D3D8CreateDeviceOnSdlWindow(IDirect3D8* d3d, SDL_Window* window, DWORD flags,
+                                    D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out)
 {
     if (!d3d)
         return D3DERR_INVALIDCALL;
     if (pp)
-        D3D8Log("CreateDevice 0 1 %u %u %u %u %u %d %u", flags, pp->BackBufferWidth, pp->BackBufferHeight, pp->BackBufferFormat, pp->SwapEffect,
-                pp->Windowed, pp->FullScreen_RefreshRateInHz);
+        D3D8Log("CreateDevice 0 1 %u %u %u %u %u %d %u", flags, pp->BackBufferWidth, pp->BackBufferHeight,
+                pp->BackBufferFormat, pp->SwapEffect, pp->Windowed, pp->FullScreen_RefreshRateInHz);
     return static_cast<CD3D8*>(d3d)->CreateOn(window, 0, D3DDEVTYPE_HAL, flags, pp, out);
 }

@@ -6,7 +6,8 @@
 
 struct SDL_Window;
 
-HRESULT D3D8CreateDeviceOnSdlWindow(IDirect3D8* d3d, SDL_Window* window, DWORD behaviorFlags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** ppDevice);
+HRESULT D3D8CreateDeviceOnSdlWindow(IDirect3D8* d3d, SDL_Window* window, DWORD behaviorFlags,
+                                    D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** ppDevice);
 
 // For the window layer: a full-screen window lost its full screen (minimised, deactivated or
 // switched to a window) and later got it back. Full-screen devices on that window are lost in

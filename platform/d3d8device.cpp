@@ -58,7 +58,8 @@ const D3D8FormatInfo* D3D8FindFormat(D3DFORMAT format)
 // ---------------------------------------------------------------------------------------------
 // Resources
 
-CD3D8Resource::CD3D8Resource(CD3D8Device* dev, D3DPOOL pool) : m_dev(dev), m_id(g_d3d8.nextResourceId++), m_pool(pool)
+CD3D8Resource::CD3D8Resource(CD3D8Device* dev, D3DPOOL pool)
+    : m_dev(dev), m_id(g_d3d8.nextResourceId++), m_pool(pool)
 {
     m_dev->AddRef();
     m_dev->ResourceCreated(this);
@@ -214,7 +215,8 @@ HRESULT CD3D8Surface::UnlockRect()
     return m_tex->UnlockRect(m_level);
 }
 
-CD3D8Texture::CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT levels, DWORD usage, const D3D8FormatInfo* fmt, D3DPOOL pool)
+CD3D8Texture::CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT levels, DWORD usage,
+                           const D3D8FormatInfo* fmt, D3DPOOL pool)
     : CD3D8Resource(dev, pool), m_fmt(fmt), m_usage(usage)
 {
     m_levels.resize(levels);
@@ -314,8 +316,8 @@ HRESULT CD3D8Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* r
     size_t offset = 0;
     if (rect)
     {
-        if (rect->left < 0 || rect->top < 0 || rect->right > LONG(l.width) || rect->bottom > LONG(l.height) || rect->left >= rect->right ||
-            rect->top >= rect->bottom)
+        if (rect->left < 0 || rect->top < 0 || rect->right > LONG(l.width) || rect->bottom > LONG(l.height) ||
+            rect->left >= rect->right || rect->top >= rect->bottom)
             return D3DERR_INVALIDCALL;
         if (m_fmt->compressed)
         {
@@ -349,7 +351,8 @@ static void DecodeDxtBlock(const BYTE* block, D3DFORMAT format, BYTE out[16][4])
     const BYTE* colorBlock = format == D3DFMT_DXT1 ? block : block + 8;
     unsigned c0 = colorBlock[0] | (colorBlock[1] << 8), c1 = colorBlock[2] | (colorBlock[3] << 8);
     BYTE pal[4][4];
-    auto expand = [](unsigned c, BYTE* p) {
+    auto expand = [](unsigned c, BYTE* p)
+    {
         unsigned r = (c >> 11) & 31, g = (c >> 5) & 63, b = c & 31;
         p[0] = BYTE((r << 3) | (r >> 2));
         p[1] = BYTE((g << 2) | (g >> 4));
@@ -414,11 +417,11 @@ void CD3D8Texture::Upload(UINT level)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (!m_fmt->compressed)
-        glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(m_fmt->internalFormat), GLsizei(l.width), GLsizei(l.height), 0, m_fmt->glFormat,
-                     m_fmt->glType, l.data.data());
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(m_fmt->internalFormat), GLsizei(l.width),
+                     GLsizei(l.height), 0, m_fmt->glFormat, m_fmt->glType, l.data.data());
     else if (g_d3d8Gl.hasS3tc)
-        g_d3d8Gl.CompressedTexImage2D(GL_TEXTURE_2D, GLint(level), m_fmt->internalFormat, GLsizei(l.width), GLsizei(l.height), 0,
-                                      GLsizei(l.data.size()), l.data.data());
+        g_d3d8Gl.CompressedTexImage2D(GL_TEXTURE_2D, GLint(level), m_fmt->internalFormat, GLsizei(l.width),
+                                      GLsizei(l.height), 0, GLsizei(l.data.size()), l.data.data());
     else
     {
         std::vector<BYTE> rgba(size_t(l.width) * l.height * 4);
@@ -434,7 +437,8 @@ void CD3D8Texture::Upload(UINT level)
                         memcpy(&rgba[(size_t(y) * l.width + x) * 4], px[i], 4);
                 }
             }
-        glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
     }
     // The texture binding of the current stage changed under the stage state.
     m_dev->m_stagesDirty = true;
@@ -443,7 +447,8 @@ void CD3D8Texture::Upload(UINT level)
 // ---------------------------------------------------------------------------------------------
 // Device creation and lifetime
 
-HRESULT CD3D8Device::Create(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out)
+HRESULT CD3D8Device::Create(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp,
+                            IDirect3DDevice8** out)
 {
     CD3D8Device* dev = new CD3D8Device();
     HRESULT hr = dev->Init(window, flags, pp);
@@ -466,11 +471,12 @@ static void KeepDriverLoaded()
         return;
     done = true;
     dl_iterate_phdr(
-        [](struct dl_phdr_info* info, size_t, void*) {
+        [](struct dl_phdr_info* info, size_t, void*)
+        {
             const char* name = info->dlpi_name;
             if (name && *name &&
-                (strstr(name, "dri") || strstr(name, "LLVM") || strstr(name, "gallium") || strstr(name, "GL") || strstr(name, "mesa") ||
-                 strstr(name, "drm") || strstr(name, "glapi")))
+                (strstr(name, "dri") || strstr(name, "LLVM") || strstr(name, "gallium") ||
+                 strstr(name, "GL") || strstr(name, "mesa") || strstr(name, "drm") || strstr(name, "glapi")))
                 dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
@@ -638,7 +644,8 @@ CD3D8Device::~CD3D8Device()
         SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
     }
-    g_d3d8.devices.erase(std::remove(g_d3d8.devices.begin(), g_d3d8.devices.end(), this), g_d3d8.devices.end());
+    g_d3d8.devices.erase(std::remove(g_d3d8.devices.begin(), g_d3d8.devices.end(), this),
+                         g_d3d8.devices.end());
     if (g_d3d8.current == this)
         g_d3d8.current = nullptr;
     if (g_d3d8.lastPresented == this)
@@ -877,7 +884,8 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     glDisable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_presentedFbo);
-    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), 0, 0, GLint(m_width), GLint(m_height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), 0, 0, GLint(m_width), GLint(m_height),
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -922,7 +930,8 @@ bool CD3D8Device::ReadPresented(std::vector<DWORD>& pixels, UINT& width, UINT& h
 // ---------------------------------------------------------------------------------------------
 // Resource creation
 
-HRESULT CD3D8Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** out)
+HRESULT CD3D8Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                   D3DPOOL pool, IDirect3DTexture8** out)
 {
     D3D8Log("CreateTexture %u %u %u %u %u %u", width, height, levels, usage, format, pool);
     if (!out)
@@ -945,7 +954,8 @@ HRESULT CD3D8Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD u
     return D3D_OK;
 }
 
-HRESULT CD3D8Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** out)
+HRESULT CD3D8Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                        IDirect3DVertexBuffer8** out)
 {
     D3D8Log("CreateVertexBuffer %u %u %u %u", length, usage, fvf, pool);
     if (!out)
@@ -959,7 +969,8 @@ HRESULT CD3D8Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3D
     return D3D_OK;
 }
 
-HRESULT CD3D8Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer8** out)
+HRESULT CD3D8Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                       IDirect3DIndexBuffer8** out)
 {
     D3D8Log("CreateIndexBuffer %u %u %u %u", length, usage, format, pool);
     if (!out)
@@ -994,7 +1005,8 @@ HRESULT CD3D8Device::EndScene()
     return D3D_OK;
 }
 
-HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil)
+HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                           DWORD stencil)
 {
     D3D8Log("Clear %u %u %u %g %u", count, flags, color, double(z), stencil);
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_pp.EnableAutoDepthStencil)
@@ -1019,12 +1031,14 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f, float(color & 0xFF) / 255.0f,
-                 float(color >> 24) / 255.0f);
+    glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                 float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
     glClearDepth(std::clamp(double(z), 0.0, 1.0));
     glClearStencil(GLint(stencil & 0xFF));
-    LONG vx1 = LONG(m_vp.X), vy1 = LONG(m_vp.Y), vx2 = LONG(m_vp.X + m_vp.Width), vy2 = LONG(m_vp.Y + m_vp.Height);
-    auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
+    LONG vx1 = LONG(m_vp.X), vy1 = LONG(m_vp.Y), vx2 = LONG(m_vp.X + m_vp.Width),
+         vy2 = LONG(m_vp.Y + m_vp.Height);
+    auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2)
+    {
         x1 = std::max(x1, vx1);
         y1 = std::max(y1, vy1);
         x2 = std::min(x2, vx2);
@@ -1085,8 +1099,10 @@ HRESULT CD3D8Device::SetViewport(const D3DVIEWPORT8* vp)
 {
     if (!vp)
         return D3DERR_INVALIDCALL;
-    D3D8Log("SetViewport %u %u %u %u %g %g", vp->X, vp->Y, vp->Width, vp->Height, double(vp->MinZ), double(vp->MaxZ));
-    if (vp->Width == 0 || vp->Height == 0 || vp->X >= m_width || vp->Y >= m_height || vp->Width > m_width - vp->X || vp->Height > m_height - vp->Y ||
+    D3D8Log("SetViewport %u %u %u %u %g %g", vp->X, vp->Y, vp->Width, vp->Height, double(vp->MinZ),
+            double(vp->MaxZ));
+    if (vp->Width == 0 || vp->Height == 0 || vp->X >= m_width || vp->Y >= m_height ||
+        vp->Width > m_width - vp->X || vp->Height > m_height - vp->Y ||
         !(vp->MinZ >= 0.0f && vp->MaxZ <= 1.0f && vp->MinZ <= vp->MaxZ))
         return D3DERR_INVALIDCALL;
     m_vp = *vp;

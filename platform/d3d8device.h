@@ -120,7 +120,8 @@ private:
 class CD3D8Texture final : public IDirect3DTexture8, public CD3D8Resource
 {
 public:
-    CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT levels, DWORD usage, const D3D8FormatInfo* fmt, D3DPOOL pool);
+    CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT levels, DWORD usage,
+                 const D3D8FormatInfo* fmt, D3DPOOL pool);
     ~CD3D8Texture() override;
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override;
@@ -174,12 +175,16 @@ public:
     HRESULT TestCooperativeLevel() override;
     HRESULT Reset(D3DPRESENT_PARAMETERS* pp) override;
     HRESULT Present(const RECT* src, const RECT* dst, HWND override, const RGNDATA* dirty) override;
-    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** out) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer8** out) override;
-    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer8** out) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture8** out) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer8** out) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer8** out) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m) override;
     HRESULT SetViewport(const D3DVIEWPORT8* vp) override;
@@ -193,7 +198,8 @@ public:
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
     HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex, UINT count) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                 UINT count) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) override;
     HRESULT SetVertexShader(DWORD handle) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer8* vb, UINT stride) override;
@@ -218,7 +224,8 @@ private:
     bool CheckWindowLoss();
 
     // Drawing (d3d8draw.cpp).
-    HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexCount, UINT stride, const BYTE* indices, UINT indexSize, UINT indexCount);
+    HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexCount, UINT stride,
+                 const BYTE* indices, UINT indexSize, UINT indexCount);
     void ProcessVertices(const BYTE* src, UINT first, UINT count, UINT stride);
     void UpdateMatrices();
     void ApplyPixelState(bool pretransformed);
@@ -238,7 +245,12 @@ private:
     bool m_hasStencil = false;
 
     // Loss.
-    enum class LossState { None, Lost, NotReset };
+    enum class LossState
+    {
+        None,
+        Lost,
+        NotReset
+    };
     LossState m_loss = LossState::None;
     UINT m_lostAnswers = 0;
     bool m_fullscreenAtCreate = false;

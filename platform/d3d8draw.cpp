@@ -135,7 +135,8 @@ struct Color
 
 Color FromD3DColor(DWORD c)
 {
-    return {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f, float(c >> 24) / 255.0f};
+    return {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f, float(c & 0xFF) / 255.0f,
+            float(c >> 24) / 255.0f};
 }
 
 Color FromValue(const D3DCOLORVALUE& v)
@@ -281,9 +282,11 @@ GLenum AlphaOperand(DWORD arg)
 void SetCombiner(bool alpha, DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
 {
     const GLenum modeName = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
-    const GLenum srcName[3] = {GLenum(alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB), GLenum(alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB),
+    const GLenum srcName[3] = {GLenum(alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB),
+                               GLenum(alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB),
                                GLenum(alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB)};
-    const GLenum opName[3] = {GLenum(alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB), GLenum(alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB),
+    const GLenum opName[3] = {GLenum(alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB),
+                              GLenum(alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB),
                               GLenum(alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB)};
     auto operand = [alpha](DWORD arg) { return alpha ? AlphaOperand(arg) : ColorOperand(arg); };
     GLenum mode = GL_MODULATE;
@@ -463,7 +466,8 @@ void CD3D8Device::ProcessVertices(const BYTE* src, UINT first, UINT count, UINT 
     const float rw = float(m_width), rh = float(m_height);
     const float sx = 2.0f / rw, tx = 1.0f / rw - 1.0f, sy = 2.0f / rh, ty = 1.0f / rh - 1.0f;
     const DWORD tfDiffuse = m_rs[D3DRS_DIFFUSEMATERIALSOURCE], tfAmbient = m_rs[D3DRS_AMBIENTMATERIALSOURCE];
-    const DWORD tfSpecular = m_rs[D3DRS_SPECULARMATERIALSOURCE], tfEmissive = m_rs[D3DRS_EMISSIVEMATERIALSOURCE];
+    const DWORD tfSpecular = m_rs[D3DRS_SPECULARMATERIALSOURCE],
+                tfEmissive = m_rs[D3DRS_EMISSIVEMATERIALSOURCE];
     const bool colorVertex = m_rs[D3DRS_COLORVERTEX] != 0;
     const bool normalize = m_rs[D3DRS_NORMALIZENORMALS] != 0;
     const bool localViewer = m_rs[D3DRS_LOCALVIEWER] != 0;
@@ -504,7 +508,8 @@ void CD3D8Device::ProcessVertices(const BYTE* src, UINT first, UINT count, UINT 
         }
         else
         {
-            auto source = [&](DWORD which, const Color& mat) -> Color {
+            auto source = [&](DWORD which, const Color& mat) -> Color
+            {
                 if (colorVertex && which == D3DMCS_COLOR1 && l.hasDiffuse)
                     return FromD3DColor(vDiffuse);
                 if (colorVertex && which == D3DMCS_COLOR2 && l.hasSpecular)
@@ -654,7 +659,8 @@ void CD3D8Device::ProcessVertices(const BYTE* src, UINT first, UINT count, UINT 
 void CD3D8Device::ApplySampler(CD3D8Texture* tex, DWORD stage)
 {
     const DWORD* t = m_tss[stage];
-    auto wrap = [](DWORD a) -> GLint {
+    auto wrap = [](DWORD a) -> GLint
+    {
         switch (a)
         {
         case D3DTADDRESS_MIRROR:
@@ -851,18 +857,22 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
     }
 
     DWORD cw = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((cw & D3DCOLORWRITEENABLE_RED) != 0, (cw & D3DCOLORWRITEENABLE_GREEN) != 0, (cw & D3DCOLORWRITEENABLE_BLUE) != 0,
-                (cw & D3DCOLORWRITEENABLE_ALPHA) != 0);
+    glColorMask((cw & D3DCOLORWRITEENABLE_RED) != 0, (cw & D3DCOLORWRITEENABLE_GREEN) != 0,
+                (cw & D3DCOLORWRITEENABLE_BLUE) != 0, (cw & D3DCOLORWRITEENABLE_ALPHA) != 0);
 
-    GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT ? GL_POINT : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL;
+    GLenum fill = rs[D3DRS_FILLMODE] == D3DFILL_POINT       ? GL_POINT
+                  : rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                                            : GL_FILL;
     glPolygonMode(GL_FRONT_AND_BACK, fill);
     glShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
 
     if (rs[D3DRS_STENCILENABLE] && m_hasStencil)
     {
         glEnable(GL_STENCIL_TEST);
-        glStencilFunc(CmpFunc(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & 0xFF), rs[D3DRS_STENCILMASK] & 0xFF);
-        glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]), StencilOp(rs[D3DRS_STENCILPASS]));
+        glStencilFunc(CmpFunc(rs[D3DRS_STENCILFUNC]), GLint(rs[D3DRS_STENCILREF] & 0xFF),
+                      rs[D3DRS_STENCILMASK] & 0xFF);
+        glStencilOp(StencilOp(rs[D3DRS_STENCILFAIL]), StencilOp(rs[D3DRS_STENCILZFAIL]),
+                    StencilOp(rs[D3DRS_STENCILPASS]));
         glStencilMask(rs[D3DRS_STENCILWRITEMASK] & 0xFF);
     }
     else
@@ -888,8 +898,8 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
     m_lastPretransformed = int(pretransformed);
 }
 
-HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UINT vertexCount, UINT stride, const BYTE* indices, UINT indexSize,
-                          UINT indexCount)
+HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UINT vertexCount, UINT stride,
+                          const BYTE* indices, UINT indexSize, UINT indexCount)
 {
     GLenum mode = GL_POINTS;
     UINT dummy = 0;
@@ -907,7 +917,8 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
         UINT lo = 0xFFFFFFFFu, hi = 0;
         for (UINT i = 0; i < indexCount; ++i)
         {
-            UINT idx = indexSize == 2 ? UINT(reinterpret_cast<const WORD*>(indices)[i]) : reinterpret_cast<const DWORD*>(indices)[i];
+            UINT idx = indexSize == 2 ? UINT(reinterpret_cast<const WORD*>(indices)[i])
+                                      : reinterpret_cast<const DWORD*>(indices)[i];
             lo = std::min(lo, idx);
             hi = std::max(hi, idx);
         }
@@ -915,7 +926,8 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
             m_outIndices.resize(indexCount);
         for (UINT i = 0; i < indexCount; ++i)
         {
-            UINT idx = indexSize == 2 ? UINT(reinterpret_cast<const WORD*>(indices)[i]) : reinterpret_cast<const DWORD*>(indices)[i];
+            UINT idx = indexSize == 2 ? UINT(reinterpret_cast<const WORD*>(indices)[i])
+                                      : reinterpret_cast<const DWORD*>(indices)[i];
             m_outIndices[i] = idx - lo;
         }
         ProcessVertices(vertices, lo, hi - lo + 1, stride);
@@ -953,7 +965,8 @@ HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count
     UINT verts;
     GLenum mode;
     const Layout* l = nullptr;
-    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 || !(l = FindLayout(m_fvf)))
+    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 ||
+        !(l = FindLayout(m_fvf)))
         return D3DERR_INVALIDCALL;
     if (count == 0)
         return D3D_OK;
@@ -961,10 +974,12 @@ HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count
     ULONGLONG end = (ULONGLONG(start) + verts - 1) * m_streamStride + l->size;
     if (end > m_stream->m_data.size())
         return D3DERR_INVALIDCALL;
-    return Draw(type, count, m_stream->m_data.data() + size_t(start) * m_streamStride, verts, m_streamStride, nullptr, 0, 0);
+    return Draw(type, count, m_stream->m_data.data() + size_t(start) * m_streamStride, verts, m_streamStride,
+                nullptr, 0, 0);
 }
 
-HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex, UINT count)
+HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
+                                          UINT startIndex, UINT count)
 {
     D3D8Log("DrawIndexedPrimitive %u %u %u %u %u", type, minIndex, numVertices, startIndex, count);
     // A lost device takes every draw and does nothing.
@@ -973,7 +988,8 @@ HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
     UINT verts;
     GLenum mode;
     const Layout* l = nullptr;
-    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 || !m_indices || !(l = FindLayout(m_fvf)))
+    if (!m_inScene || !VertexCount(type, count, verts, mode) || !m_stream || m_streamStride == 0 ||
+        !m_indices || !(l = FindLayout(m_fvf)))
         return D3DERR_INVALIDCALL;
     if (count == 0)
         return D3D_OK;
@@ -985,11 +1001,13 @@ HRESULT CD3D8Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, 
     ULONGLONG limit = m_stream->m_data.size();
     for (UINT i = 0; i < verts; ++i)
     {
-        ULONGLONG v = indexSize == 2 ? reinterpret_cast<const WORD*>(idx)[i] : reinterpret_cast<const DWORD*>(idx)[i];
+        ULONGLONG v =
+            indexSize == 2 ? reinterpret_cast<const WORD*>(idx)[i] : reinterpret_cast<const DWORD*>(idx)[i];
         if ((v + m_baseVertex) * m_streamStride + l->size > limit)
             return D3DERR_INVALIDCALL;
     }
-    return Draw(type, count, m_stream->m_data.data() + size_t(m_baseVertex) * m_streamStride, 0, m_streamStride, idx, indexSize, verts);
+    return Draw(type, count, m_stream->m_data.data() + size_t(m_baseVertex) * m_streamStride, 0,
+                m_streamStride, idx, indexSize, verts);
 }
 
 HRESULT CD3D8Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
@@ -998,7 +1016,8 @@ HRESULT CD3D8Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const vo
     UINT verts;
     GLenum mode;
     const Layout* l = nullptr;
-    if (!m_inScene || !VertexCount(type, count, verts, mode) || !data || stride == 0 || !(l = FindLayout(m_fvf)))
+    if (!m_inScene || !VertexCount(type, count, verts, mode) || !data || stride == 0 ||
+        !(l = FindLayout(m_fvf)))
         return D3DERR_INVALIDCALL;
     HRESULT hr = D3D_OK;
     if (count != 0 && m_loss == LossState::None)

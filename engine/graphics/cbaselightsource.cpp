@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-CBaseLightSource::CBaseLightSource(uint32_t type) : m_type(type), m_color(0x00FFFFFFu), m_vector(0.0f, 0.0f, 0.0f)
+CBaseLightSource::CBaseLightSource(uint32_t type)
+    : m_type(type), m_color(0x00FFFFFFu), m_vector(0.0f, 0.0f, 0.0f)
 {
 }
 

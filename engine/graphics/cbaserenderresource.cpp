@@ -57,7 +57,8 @@ bool CBaseRenderResource::Grow(CBaseRenderResource**& list, uint32_t& capacity, 
     if (count < capacity)
         return true;
     uint32_t newCapacity = capacity ? capacity * 2 : 1024;
-    CBaseRenderResource** grown = static_cast<CBaseRenderResource**>(ZONE_ALLOC(newCapacity * sizeof(CBaseRenderResource*)));
+    CBaseRenderResource** grown =
+        static_cast<CBaseRenderResource**>(ZONE_ALLOC(newCapacity * sizeof(CBaseRenderResource*)));
     if (!grown)
         return false;
     if (list)

@@ -6,8 +6,9 @@
 #include <cstring>
 
 CIndexBuffer::CIndexBuffer(uint32_t indexSize, uint32_t indexCount, bool dynamic)
-    : CBaseRenderResource(KIND_INDEX_BUFFER), m_indexSize(indexSize == 2 ? 2 : 4), m_dynamic(dynamic ? 1 : 0), m_shadow(nullptr),
-      m_buffer(nullptr), m_indexCount(indexCount), m_locked(nullptr), m_lockedSize(0), m_dirty{0, 0}
+    : CBaseRenderResource(KIND_INDEX_BUFFER), m_indexSize(indexSize == 2 ? 2 : 4), m_dynamic(dynamic ? 1 : 0),
+      m_shadow(nullptr), m_buffer(nullptr), m_indexCount(indexCount), m_locked(nullptr),
+      m_lockedSize(0), m_dirty{0, 0}
 {
     CMemCategoryScope category(16);
     m_shadow = static_cast<uint8_t*>(ZONE_ALLOC(size_t(m_indexSize) * m_indexCount));
@@ -40,7 +41,8 @@ bool CIndexBuffer::Create()
         return m_buffer != nullptr;
     const UINT bytes = m_indexSize * m_indexCount;
     if (FAILED(dev->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY | (m_dynamic ? D3DUSAGE_DYNAMIC : 0u),
-                                      m_indexSize == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32, D3DPOOL_DEFAULT, &m_buffer)))
+                                      m_indexSize == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32, D3DPOOL_DEFAULT,
+                                      &m_buffer)))
     {
         m_buffer = nullptr;
         return false;

@@ -54,13 +54,15 @@ namespace
 const char* const CAPTION = "Crash!";
 
 const D3DFORMAT FORMATS[RF_COUNT] = {
-    D3DFMT_UNKNOWN,     D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8,    D3DFMT_R5G6B5,      D3DFMT_X1R5G5B5,    D3DFMT_A1R5G5B5,
-    D3DFMT_A4R4G4B4,    D3DFMT_R3G3B2,   D3DFMT_A8,       D3DFMT_A8R3G3B2,    D3DFMT_X4R4G4B4,    D3DFMT_A2B10G10R10, D3DFMT_G16R16,
-    D3DFMT_A8P8,        D3DFMT_P8,       D3DFMT_L8,       D3DFMT_A8L8,        D3DFMT_A4L4,        D3DFMT_V8U8,        D3DFMT_L6V5U5,
-    D3DFMT_X8L8V8U8,    D3DFMT_Q8W8V8U8, D3DFMT_V16U16,   D3DFMT_A2W10V10U10, D3DFMT_UYVY,        D3DFMT_YUY2,        D3DFMT_DXT1,
-    D3DFMT_DXT2,        D3DFMT_DXT3,     D3DFMT_DXT4,     D3DFMT_DXT5,        D3DFMT_D16_LOCKABLE, D3DFMT_D32,        D3DFMT_D15S1,
-    D3DFMT_D24S8,       D3DFMT_D24X8,    D3DFMT_D24X4S4,  D3DFMT_D16,         D3DFMT_VERTEXDATA,  D3DFMT_INDEX16,     D3DFMT_INDEX32,
-    D3DFORMAT(1),
+    D3DFMT_UNKNOWN,  D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8,     D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
+    D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4,     D3DFMT_R3G3B2,   D3DFMT_A8,
+    D3DFMT_A8R3G3B2, D3DFMT_X4R4G4B4, D3DFMT_A2B10G10R10,  D3DFMT_G16R16,   D3DFMT_A8P8,
+    D3DFMT_P8,       D3DFMT_L8,       D3DFMT_A8L8,         D3DFMT_A4L4,     D3DFMT_V8U8,
+    D3DFMT_L6V5U5,   D3DFMT_X8L8V8U8, D3DFMT_Q8W8V8U8,     D3DFMT_V16U16,   D3DFMT_A2W10V10U10,
+    D3DFMT_UYVY,     D3DFMT_YUY2,     D3DFMT_DXT1,         D3DFMT_DXT2,     D3DFMT_DXT3,
+    D3DFMT_DXT4,     D3DFMT_DXT5,     D3DFMT_D16_LOCKABLE, D3DFMT_D32,      D3DFMT_D15S1,
+    D3DFMT_D24S8,    D3DFMT_D24X8,    D3DFMT_D24X4S4,      D3DFMT_D16,      D3DFMT_VERTEXDATA,
+    D3DFMT_INDEX16,  D3DFMT_INDEX32,  D3DFORMAT(1),
 };
 
 DWORD FloatBits(float f)
@@ -177,7 +179,8 @@ bool CRenderDevice::IsFormatSupported(uint32_t format, uint32_t adapterFormat, b
             return false;
         }
     }
-    HRESULT hr = d3d->CheckDeviceType(s_adapter, s_devType, ToD3DFormat(format), ToD3DFormat(adapterFormat), windowed ? TRUE : FALSE);
+    HRESULT hr = d3d->CheckDeviceType(s_adapter, s_devType, ToD3DFormat(format), ToD3DFormat(adapterFormat),
+                                      windowed ? TRUE : FALSE);
     if (d3d != s_d3d)
         d3d->Release();
     return SUCCEEDED(hr);
@@ -201,13 +204,14 @@ uint32_t CRenderDevice::FindCompatibleFormat(uint32_t format, uint32_t adapterFo
 // Creates the device with the stored parameters, trying the vertex-processing kinds in turn.
 bool CRenderDevice::CreateDevice(bool recovery)
 {
-    static const DWORD flags[3] = {D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, D3DCREATE_MIXED_VERTEXPROCESSING,
-                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING};
+    static const DWORD flags[3] = {D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE,
+                                   D3DCREATE_MIXED_VERTEXPROCESSING, D3DCREATE_SOFTWARE_VERTEXPROCESSING};
     const int tries = recovery ? 2 : 3;
     for (int i = 0; i < tries; ++i)
     {
         D3DPRESENT_PARAMETERS pp = s_params;
-        if (SUCCEEDED(s_d3d->CreateDevice(s_adapter, s_devType, s_hWnd, flags[i], &pp, &s_device)) && s_device)
+        if (SUCCEEDED(s_d3d->CreateDevice(s_adapter, s_devType, s_hWnd, flags[i], &pp, &s_device)) &&
+            s_device)
             return true;
         s_device = nullptr;
     }
@@ -280,7 +284,8 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
     s_params.AutoDepthStencilFormat = ToD3DFormat(settings.depthStencilFormat);
     s_params.Flags = 0;
     s_params.FullScreen_RefreshRateInHz = 60;
-    s_params.FullScreen_PresentationInterval = settings.verticalSync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
+    s_params.FullScreen_PresentationInterval =
+        settings.verticalSync ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
     if (settings.windowed)
     {
         if (FAILED(s_d3d->GetAdapterDisplayMode(s_adapter, &mode)))
@@ -363,8 +368,9 @@ void CRenderDevice::SetDefaultStates()
                 s_stageStates[s][st.type] = value;
             s_device->SetTextureStageState(s, D3DTEXTURESTAGESTATETYPE(st.type), value);
         }
-    const Stage stage0[] = {{D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_DIFFUSE}, {D3DTSS_COLORARG2, D3DTA_TEXTURE},
-                            {D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {D3DTSS_ALPHAARG1, D3DTA_DIFFUSE}, {D3DTSS_ALPHAARG2, D3DTA_TEXTURE}};
+    const Stage stage0[] = {{D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_DIFFUSE},
+                            {D3DTSS_COLORARG2, D3DTA_TEXTURE}, {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+                            {D3DTSS_ALPHAARG1, D3DTA_DIFFUSE}, {D3DTSS_ALPHAARG2, D3DTA_TEXTURE}};
     for (const Stage& st : stage0)
     {
         s_stageStates[0][st.type] = st.value;
@@ -580,14 +586,16 @@ void CRenderDevice::SetLight(uint32_t index, const CBaseLightSource* light)
     s_device->LightEnable(index, TRUE);
 }
 
-void CRenderDevice::DrawIndexed(uint32_t primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount)
+void CRenderDevice::DrawIndexed(uint32_t primitive, uint32_t minIndex, uint32_t vertexCount,
+                                uint32_t startIndex, uint32_t primitiveCount)
 {
     if (!s_device)
         return;
     ++s_drawCalls;
     if (primitive >= PRIM_TRIANGLELIST && primitive <= PRIM_TRIANGLEFAN)
         s_triangles += primitiveCount;
-    s_device->DrawIndexedPrimitive(D3DPRIMITIVETYPE(primitive + 1), minIndex, vertexCount, startIndex, primitiveCount);
+    s_device->DrawIndexedPrimitive(D3DPRIMITIVETYPE(primitive + 1), minIndex, vertexCount, startIndex,
+                                   primitiveCount);
 }
 
 void CRenderDevice::Draw(uint32_t primitive, uint32_t startVertex, uint32_t primitiveCount)

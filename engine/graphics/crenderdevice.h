@@ -118,7 +118,8 @@ public:
     static void SetLight(uint32_t index, const CBaseLightSource* light);
     static void SetDefaultStates();
 
-    static void DrawIndexed(uint32_t primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount);
+    static void DrawIndexed(uint32_t primitive, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                            uint32_t primitiveCount);
     static void Draw(uint32_t primitive, uint32_t startVertex, uint32_t primitiveCount);
 
     static void SetViewport(const CVec2& from, const CVec2& to);

@@ -48,8 +48,8 @@ DWORD CVertexBuffer::GetFVF(uint32_t flags)
 }
 
 CVertexBuffer::CVertexBuffer(uint32_t flags, uint32_t vertexCount, bool dynamic)
-    : CBaseRenderResource(KIND_VERTEX_BUFFER), m_dynamic(dynamic ? 1 : 0), m_shadow(nullptr), m_buffer(nullptr), m_locked(nullptr),
-      m_lockedSize(0), m_dirty{0, 0}
+    : CBaseRenderResource(KIND_VERTEX_BUFFER), m_dynamic(dynamic ? 1 : 0), m_shadow(nullptr),
+      m_buffer(nullptr), m_locked(nullptr), m_lockedSize(0), m_dirty{0, 0}
 {
     ComputeLayout(m_layout, flags, vertexCount);
     CMemCategoryScope category(16);
@@ -83,7 +83,8 @@ bool CVertexBuffer::Create()
     if (m_buffer || m_layout.vertexCount == 0)
         return m_buffer != nullptr;
     const UINT bytes = m_layout.stride * m_layout.vertexCount;
-    if (FAILED(dev->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY | (m_dynamic ? D3DUSAGE_DYNAMIC : 0u), GetFVF(), D3DPOOL_DEFAULT, &m_buffer)))
+    if (FAILED(dev->CreateVertexBuffer(bytes, D3DUSAGE_WRITEONLY | (m_dynamic ? D3DUSAGE_DYNAMIC : 0u),
+                                       GetFVF(), D3DPOOL_DEFAULT, &m_buffer)))
     {
         m_buffer = nullptr;
         return false;

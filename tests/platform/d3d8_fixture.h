@@ -87,12 +87,15 @@ protected:
             ASSERT_EQ(SDL_GL_LoadLibrary(nullptr), 0) << SDL_GetError();
             s_videoUp = true;
         }
-        m_window = SDL_CreateWindow("d3d8 test", 0, 0, int(kW), int(kH), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        m_window =
+            SDL_CreateWindow("d3d8 test", 0, 0, int(kW), int(kH), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(m_window, nullptr) << SDL_GetError();
         m_d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(m_d3d, nullptr);
         D3DPRESENT_PARAMETERS pp = Params();
-        ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &m_dev), D3D_OK);
+        ASSERT_EQ(
+            D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &m_dev),
+            D3D_OK);
     }
 
     void TearDown() override
@@ -130,7 +133,8 @@ protected:
     }
 
     // A quad of pre-transformed vertices from (x0, y0) to (x1, y1) as a strip in sprite order.
-    HRESULT Quad(float x0, float y0, float x1, float y1, D3DCOLOR color, float z = 0.0f, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+    HRESULT Quad(float x0, float y0, float x1, float y1, D3DCOLOR color, float z = 0.0f, float u0 = 0,
+                 float v0 = 0, float u1 = 1, float v1 = 1)
     {
         TlVertex v[4] = {
             {x0, y0, z, 1.0f, color, u0, v0},
@@ -154,7 +158,8 @@ protected:
 
     DWORD Px(int x, int y) const { return m_frame[size_t(y) * kW + size_t(x)] & 0xFFFFFFu; }
 
-    IDirect3DTexture8* Texture(UINT w, UINT h, D3DFORMAT fmt, const void* texels, UINT bytesPerRow, UINT levels = 1)
+    IDirect3DTexture8* Texture(UINT w, UINT h, D3DFORMAT fmt, const void* texels, UINT bytesPerRow,
+                               UINT levels = 1)
     {
         IDirect3DTexture8* t = nullptr;
         EXPECT_EQ(m_dev->CreateTexture(w, h, levels, 0, fmt, D3DPOOL_DEFAULT, &t), D3D_OK);
@@ -162,9 +167,12 @@ protected:
             return nullptr;
         D3DLOCKED_RECT lr;
         EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3D_OK);
-        UINT rows = (fmt >= D3DFMT_DXT1 && fmt <= D3DFMT_DXT5 && fmt != D3DFMT_UYVY && fmt != D3DFMT_YUY2) ? (h + 3) / 4 : h;
+        UINT rows = (fmt >= D3DFMT_DXT1 && fmt <= D3DFMT_DXT5 && fmt != D3DFMT_UYVY && fmt != D3DFMT_YUY2)
+                        ? (h + 3) / 4
+                        : h;
         for (UINT y = 0; y < rows; ++y)
-            memcpy(static_cast<BYTE*>(lr.pBits) + size_t(y) * UINT(lr.Pitch), static_cast<const BYTE*>(texels) + size_t(y) * bytesPerRow, bytesPerRow);
+            memcpy(static_cast<BYTE*>(lr.pBits) + size_t(y) * UINT(lr.Pitch),
+                   static_cast<const BYTE*>(texels) + size_t(y) * bytesPerRow, bytesPerRow);
         EXPECT_EQ(t->UnlockRect(0), D3D_OK);
         return t;
     }

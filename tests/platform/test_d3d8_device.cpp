@@ -34,12 +34,16 @@ TEST_F(D3D8Device, AdapterDisplayModeAndDeviceTypes)
         D3DFORMAT display, back;
         HRESULT want;
     } cases[] = {
-        {D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3D_OK},     {D3DFMT_R5G6B5, D3DFMT_R5G6B5, D3D_OK},
-        {D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, D3D_OK},     {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3D_OK},
-        {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DERR_NOTAVAILABLE}, {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, D3DERR_NOTAVAILABLE},
+        {D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3D_OK},
+        {D3DFMT_R5G6B5, D3DFMT_R5G6B5, D3D_OK},
+        {D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, D3D_OK},
+        {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3D_OK},
+        {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DERR_NOTAVAILABLE},
+        {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, D3DERR_NOTAVAILABLE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(m_d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, c.display, c.back, TRUE), c.want) << c.display << "/" << c.back;
+        EXPECT_EQ(m_d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, c.display, c.back, TRUE), c.want)
+            << c.display << "/" << c.back;
     EXPECT_EQ(Direct3DCreate8(219), nullptr);
 }
 
@@ -116,7 +120,8 @@ TEST_F(D3D8Device, FullScreenDeviceLostWhileItsWindowIsAway)
     pp.SwapEffect = D3DSWAPEFFECT_FLIP;
     pp.FullScreen_RefreshRateInHz = 60;
     IDirect3DDevice8* full = nullptr;
-    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &full), D3D_OK);
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &full),
+              D3D_OK);
     EXPECT_EQ(full->TestCooperativeLevel(), D3D_OK);
     D3D8WindowFullscreenLost(m_window);
     EXPECT_EQ(full->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
@@ -167,7 +172,9 @@ TEST_F(D3D8Device, ResetResizesTheBackBuffer)
 TEST_F(D3D8Device, BufferAndTextureLocks)
 {
     IDirect3DVertexBuffer8* vb = nullptr;
-    ASSERT_EQ(m_dev->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    ASSERT_EQ(
+        m_dev->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kTlFvf, D3DPOOL_DEFAULT, &vb),
+        D3D_OK);
     BYTE* p = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
     for (int i = 0; i < 64; ++i)
@@ -199,7 +206,11 @@ TEST_F(D3D8Device, BufferAndTextureLocks)
         D3DFORMAT format;
         UINT w, h;
         INT pitch;
-    } cases[] = {{D3DFMT_A8R8G8B8, 8, 8, 32}, {D3DFMT_R5G6B5, 8, 8, 16}, {D3DFMT_A8, 8, 8, 8}, {D3DFMT_DXT1, 8, 8, 16}, {D3DFMT_DXT5, 8, 8, 32}};
+    } cases[] = {{D3DFMT_A8R8G8B8, 8, 8, 32},
+                 {D3DFMT_R5G6B5, 8, 8, 16},
+                 {D3DFMT_A8, 8, 8, 8},
+                 {D3DFMT_DXT1, 8, 8, 16},
+                 {D3DFMT_DXT5, 8, 8, 32}};
     for (const Case& c : cases)
     {
         IDirect3DTexture8* tex = nullptr;
@@ -217,7 +228,8 @@ TEST_F(D3D8Device, BufferAndTextureLocks)
         tex->UnlockRect(0);
         bool compressed = c.format == D3DFMT_DXT1 || c.format == D3DFMT_DXT5;
         UINT bpp = c.format == D3DFMT_A8R8G8B8 ? 4 : c.format == D3DFMT_R5G6B5 ? 2 : 1;
-        ptrdiff_t offset = compressed ? ptrdiff_t(c.pitch) + (c.format == D3DFMT_DXT1 ? 8 : 16) : 4 * c.pitch + 4 * ptrdiff_t(bpp);
+        ptrdiff_t offset = compressed ? ptrdiff_t(c.pitch) + (c.format == D3DFMT_DXT1 ? 8 : 16)
+                                      : 4 * c.pitch + 4 * ptrdiff_t(bpp);
         EXPECT_EQ(static_cast<BYTE*>(sub.pBits) - static_cast<BYTE*>(lr.pBits), offset) << c.format;
         tex->Release();
     }
@@ -242,8 +254,15 @@ TEST_F(D3D8Device, CallLog)
     EXPECT_EQ(Quad(0, 0, 4, 4, 0xFFFFFFFF), D3D_OK);
     m_dev->EndScene();
     std::vector<std::string> log = TestD3DCallLogTake();
-    std::vector<std::string> want = {"SetRenderState 27 1", "SetTextureStageState 1 1 1", "SetTransform 256", "CreateTexture 4 4 1 0 21 0",
-                                     "SetTexture 0 0", "BeginScene", "SetVertexShader 324", "DrawPrimitiveUP 5 2 28", "EndScene"};
+    std::vector<std::string> want = {"SetRenderState 27 1",
+                                     "SetTextureStageState 1 1 1",
+                                     "SetTransform 256",
+                                     "CreateTexture 4 4 1 0 21 0",
+                                     "SetTexture 0 0",
+                                     "BeginScene",
+                                     "SetVertexShader 324",
+                                     "DrawPrimitiveUP 5 2 28",
+                                     "EndScene"};
     EXPECT_EQ(log, want);
     EXPECT_TRUE(TestD3DCallLogTake().empty());
     tex->Release();
@@ -262,7 +281,8 @@ TEST_F(D3D8Device, RefusedCalls)
 
     TestD3DRefuse("CreateTexture", 1);
     IDirect3DTexture8* tex = nullptr;
-    EXPECT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex),
+              D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(tex, nullptr);
     ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
     TestD3DRefuse("LockRect", -1);
@@ -287,23 +307,30 @@ TEST_F(D3D8Device, RefusedCalls)
     TestD3DRefuse("CreateDevice", 1);
     IDirect3DDevice8* second = nullptr;
     D3DPRESENT_PARAMETERS pp = Params();
-    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &pp, &second),
+    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(
+                  m_d3d, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &pp, &second),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(second, nullptr);
-    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, 0, &pp, &second), D3DERR_INVALIDCALL); // no vertex processing
-    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &second), D3D_OK);
+    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, 0, &pp, &second),
+              D3DERR_INVALIDCALL); // no vertex processing
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &second),
+              D3D_OK);
     EXPECT_EQ(second->Release(), 0u);
 
     // A windowed back buffer must have the desktop's format.
     TestD3DSetDisplayMode(0, 0, D3DFMT_R5G6B5);
-    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second),
+              D3DERR_INVALIDCALL);
     pp.BackBufferFormat = D3DFMT_R5G6B5;
-    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3D_OK);
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second),
+              D3D_OK);
     EXPECT_EQ(second->Release(), 0u);
     TestD3DSetDisplayMode(0, 0, 0);
 
     // Without a window behind the handle there is no device.
-    EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3DERR_INVALIDCALL);
+    EXPECT_EQ(
+        m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second),
+        D3DERR_INVALIDCALL);
 }
 
 // Resources hold their device: it lives until the last one is released.

@@ -25,7 +25,8 @@ TEST_F(D3D8Hwnd, DeviceOnAWindowHandle)
     {
         ASSERT_NE(RegisterClassExW(&wc), 0);
     }
-    HWND hWnd = CreateWindowExW(0, u"D3D8TestWnd", u"", 0x94CA0000u, 0, 0, 320, 240, nullptr, nullptr, instance, nullptr);
+    HWND hWnd = CreateWindowExW(0, u"D3D8TestWnd", u"", 0x94CA0000u, 0, 0, 320, 240, nullptr, nullptr,
+                                instance, nullptr);
     ASSERT_NE(hWnd, nullptr);
     RECT rc;
     ASSERT_TRUE(GetClientRect(hWnd, &rc));
@@ -41,7 +42,8 @@ TEST_F(D3D8Hwnd, DeviceOnAWindowHandle)
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D16;
     IDirect3DDevice8* dev = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+              D3D_OK);
     ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00336699, 1.0f, 0), D3D_OK);
     ASSERT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     std::vector<DWORD> px;

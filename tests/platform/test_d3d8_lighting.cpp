@@ -17,17 +17,35 @@ struct V3
 {
     double x, y, z;
 };
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 Norm(V3 a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
+V3 operator+(V3 a, V3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(V3 a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+double Dot(V3 a, V3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 Norm(V3 a)
+{
+    return a * (1.0 / std::sqrt(Dot(a, a)));
+}
 
 class D3D8Lighting : public D3D8Test
 {
 protected:
     // Pixel (px, py) as a world position on the plane z.
-    static V3 PixelToWorld(int px, int py, double z) { return {(px + 0.0) / (kW / 2.0) - 1.0, 1.0 - py / (kH / 2.0), z}; }
+    static V3 PixelToWorld(int px, int py, double z)
+    {
+        return {(px + 0.0) / (kW / 2.0) - 1.0, 1.0 - py / (kH / 2.0), z};
+    }
 };
 
 // One directional and one point light with range and attenuation, material colours, global
@@ -75,8 +93,9 @@ TEST_F(D3D8Lighting, DirectionalAndPointLightMatchTheEquation)
         V3 normal; // world space, not normalised
     };
     const Probe probes[] = {
-        {10, 10, {0, 0, -1}}, {32, 24, {0.2, 0.1, -1}}, {36, 20, {-0.5, 0.4, -0.7}}, {50, 30, {0.3, -0.6, -0.5}},
-        {5, 40, {0, 0, -1}},  {60, 2, {0.1, 0.1, -1}},  {30, 26, {0, 0, 1}},          {20, 30, {1, 0, 0}},
+        {10, 10, {0, 0, -1}},        {32, 24, {0.2, 0.1, -1}}, {36, 20, {-0.5, 0.4, -0.7}},
+        {50, 30, {0.3, -0.6, -0.5}}, {5, 40, {0, 0, -1}},      {60, 2, {0.1, 0.1, -1}},
+        {30, 26, {0, 0, 1}},         {20, 30, {1, 0, 0}},
     };
     std::vector<LitVertex> verts;
     for (const Probe& p : probes)
@@ -101,16 +120,20 @@ TEST_F(D3D8Lighting, DirectionalAndPointLightMatchTheEquation)
     m_dev->SetVertexShader(kLitFvf);
     m_dev->BeginScene();
     Clear(0);
-    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(verts.size()), verts.data(), sizeof(LitVertex)), D3D_OK);
+    ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(verts.size()), verts.data(), sizeof(LitVertex)),
+              D3D_OK);
     Present();
 
     const double ga[3] = {0x20 / 255.0, 0x30 / 255.0, 0x40 / 255.0};
-    auto ch = [](const D3DCOLORVALUE& c, int k) { return k == 0 ? double(c.r) : k == 1 ? double(c.g) : double(c.b); };
+    auto ch = [](const D3DCOLORVALUE& c, int k) {
+        return k == 0 ? double(c.r) : k == 1 ? double(c.g) : double(c.b);
+    };
     for (const Probe& p : probes)
     {
         V3 pos = PixelToWorld(p.px, p.py, 0.3), n = Norm(p.normal);
         double diffuse[3] = {0, 0, 0}, specular[3] = {0, 0, 0}, lightAmbient[3] = {0, 0, 0};
-        auto addLight = [&](const D3DLIGHT8& l, V3 toLight, double atten) {
+        auto addLight = [&](const D3DLIGHT8& l, V3 toLight, double atten)
+        {
             for (int k = 0; k < 3; ++k)
                 lightAmbient[k] += ch(l.Ambient, k) * atten;
             double ndl = Dot(n, toLight);
@@ -128,16 +151,19 @@ TEST_F(D3D8Lighting, DirectionalAndPointLightMatchTheEquation)
         V3 d = pointPos - pos;
         double dist = std::sqrt(Dot(d, d));
         if (dist <= point.Range)
-            addLight(point, d * (1.0 / dist), 1.0 / (point.Attenuation0 + point.Attenuation1 * dist + point.Attenuation2 * dist * dist));
+            addLight(point, d * (1.0 / dist),
+                     1.0 /
+                         (point.Attenuation0 + point.Attenuation1 * dist + point.Attenuation2 * dist * dist));
         DWORD want = 0;
         for (int k = 0; k < 3; ++k)
         {
-            double c = ch(mat.Emissive, k) + ch(mat.Ambient, k) * (ga[k] + lightAmbient[k]) + ch(mat.Diffuse, k) * diffuse[k];
+            double c = ch(mat.Emissive, k) + ch(mat.Ambient, k) * (ga[k] + lightAmbient[k]) +
+                       ch(mat.Diffuse, k) * diffuse[k];
             c = std::min(1.0, c) + std::min(1.0, ch(mat.Specular, k) * specular[k]);
             want |= DWORD(std::lround(std::min(1.0, c) * 255.0)) << (16 - 8 * k);
         }
-        EXPECT_LE(RgbDistance(Px(p.px, p.py), want), 2) << "probe " << p.px << "," << p.py << std::hex << " got " << Px(p.px, p.py) << " want "
-                                                        << want;
+        EXPECT_LE(RgbDistance(Px(p.px, p.py), want), 2)
+            << "probe " << p.px << "," << p.py << std::hex << " got " << Px(p.px, p.py) << " want " << want;
     }
 }
 
@@ -172,10 +198,14 @@ TEST_F(D3D8Lighting, ColorSourcesAndUnlitVertices)
         // emissive 0.1 + ambient 0.5 * 0.25 + diffuse 1 * 1
         {TRUE, FALSE, true, 0xFFFFFF},
         // the vertex colour as diffuse: 0.1 + 0.125 + 0.2 etc.
-        {TRUE, TRUE, true, DWORD(std::lround((0.1 + 0.125 + 0x33 / 255.0) * 255)) << 16 | DWORD(std::lround((0.125 + 0x66 / 255.0) * 255)) << 8 |
-                               DWORD(std::lround((0.125 + 0x99 / 255.0) * 255))},
+        {TRUE, TRUE, true,
+         DWORD(std::lround((0.1 + 0.125 + 0x33 / 255.0) * 255)) << 16 |
+             DWORD(std::lround((0.125 + 0x66 / 255.0) * 255)) << 8 |
+             DWORD(std::lround((0.125 + 0x99 / 255.0) * 255))},
         // no normal: emissive and ambient only
-        {TRUE, FALSE, false, DWORD(std::lround(0.225 * 255)) << 16 | DWORD(std::lround(0.125 * 255)) << 8 | DWORD(std::lround(0.125 * 255))},
+        {TRUE, FALSE, false,
+         DWORD(std::lround(0.225 * 255)) << 16 | DWORD(std::lround(0.125 * 255)) << 8 |
+             DWORD(std::lround(0.125 * 255))},
     };
     for (const Case& c : cases)
     {
@@ -196,8 +226,9 @@ TEST_F(D3D8Lighting, ColorSourcesAndUnlitVertices)
         }
         Present();
         int px = c.normal ? 16 : 48, py = 12;
-        EXPECT_LE(RgbDistance(Px(px, py), c.want), 2) << "lighting " << c.lighting << " colorvertex " << c.colorVertex << " normal " << c.normal
-                                                       << std::hex << " got " << Px(px, py) << " want " << c.want;
+        EXPECT_LE(RgbDistance(Px(px, py), c.want), 2)
+            << "lighting " << c.lighting << " colorvertex " << c.colorVertex << " normal " << c.normal
+            << std::hex << " got " << Px(px, py) << " want " << c.want;
     }
 }
 

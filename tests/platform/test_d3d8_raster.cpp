@@ -76,11 +76,8 @@ TEST_F(D3D8Raster, CullingByScreenWindingAndStripParity)
         bool mirrored;
         bool drawn;
     } cases[] = {
-        {D3DCULL_CCW, false, true},
-        {D3DCULL_CCW, true, false},
-        {D3DCULL_NONE, true, true},
-        {D3DCULL_CW, false, false},
-        {D3DCULL_CW, true, true},
+        {D3DCULL_CCW, false, true}, {D3DCULL_CCW, true, false}, {D3DCULL_NONE, true, true},
+        {D3DCULL_CW, false, false}, {D3DCULL_CW, true, true},
     };
     for (const Case& c : cases)
     {
@@ -96,7 +93,8 @@ TEST_F(D3D8Raster, CullingByScreenWindingAndStripParity)
         Present();
         // Both triangles of the strip: one pixel near each corner.
         for (auto [x, y] : {std::pair{6, 6}, std::pair{18, 18}, std::pair{18, 6}, std::pair{6, 18}})
-            EXPECT_EQ(Px(x, y), c.drawn ? 0x00FF00u : 0u) << "cull " << c.cull << " mirrored " << c.mirrored << " at " << x << "," << y;
+            EXPECT_EQ(Px(x, y), c.drawn ? 0x00FF00u : 0u)
+                << "cull " << c.cull << " mirrored " << c.mirrored << " at " << x << "," << y;
     }
 }
 
@@ -171,7 +169,9 @@ TEST_F(D3D8Raster, BlendingSourceAlphaAndAdditive)
     struct Case
     {
         DWORD src, dst;
-    } cases[] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}, {D3DBLEND_SRCALPHA, D3DBLEND_ONE}, {D3DBLEND_ONE, D3DBLEND_ZERO}};
+    } cases[] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                 {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                 {D3DBLEND_ONE, D3DBLEND_ZERO}};
     for (const Case& c : cases)
     {
         m_dev->BeginScene();
@@ -185,14 +185,20 @@ TEST_F(D3D8Raster, BlendingSourceAlphaAndAdditive)
         ASSERT_EQ(Quad(0, 0, 8, 8, color), D3D_OK);
         Present();
         double a = 128.0 / 255.0;
-        auto factor = [a](DWORD f) { return f == D3DBLEND_SRCALPHA ? a : f == D3DBLEND_INVSRCALPHA ? 1.0 - a : f == D3DBLEND_ONE ? 1.0 : 0.0; };
+        auto factor = [a](DWORD f) {
+            return f == D3DBLEND_SRCALPHA      ? a
+                   : f == D3DBLEND_INVSRCALPHA ? 1.0 - a
+                   : f == D3DBLEND_ONE         ? 1.0
+                                               : 0.0;
+        };
         DWORD want = 0;
         for (int s = 0; s <= 16; s += 8)
         {
             double v = Channel(color, s) * factor(c.src) + Channel(background, s) * factor(c.dst);
             want |= DWORD(std::min(255.0, std::round(v))) << s;
         }
-        EXPECT_LE(RgbDistance(Px(3, 3), want), 1) << std::hex << Px(3, 3) << " want " << want << " blend " << c.src << "," << c.dst;
+        EXPECT_LE(RgbDistance(Px(3, 3), want), 1)
+            << std::hex << Px(3, 3) << " want " << want << " blend " << c.src << "," << c.dst;
         EXPECT_EQ(Px(10, 10), background);
     }
 }

@@ -10,7 +10,8 @@ class D3D8Texture : public D3D8Test
 {
 protected:
     // Draws the texture on an n x n quad at the top-left corner, texel for texel.
-    void DrawTexture(IDirect3DTexture8* tex, int n, DWORD colorOp = D3DTOP_SELECTARG1, DWORD alphaOp = D3DTOP_SELECTARG1)
+    void DrawTexture(IDirect3DTexture8* tex, int n, DWORD colorOp = D3DTOP_SELECTARG1,
+                     DWORD alphaOp = D3DTOP_SELECTARG1)
     {
         m_dev->BeginScene();
         SpriteStates();
@@ -56,7 +57,8 @@ TEST_F(D3D8Texture, FormatsSampleTheirChannels)
         Clear(0);
         DrawTexture(tex, 4);
         DWORD want = DWORD(c.r) << 16 | DWORD(c.g) << 8 | DWORD(c.b);
-        EXPECT_LE(RgbDistance(Px(1, 1), want), 1) << "format " << c.format << std::hex << " got " << Px(1, 1) << " want " << want;
+        EXPECT_LE(RgbDistance(Px(1, 1), want), 1)
+            << "format " << c.format << std::hex << " got " << Px(1, 1) << " want " << want;
         // Alpha: white background, black colour blended with the texture's alpha.
         Clear(0xFFFFFF);
         m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -107,11 +109,13 @@ TEST_F(D3D8Texture, CompressedTexturesDecode)
     ASSERT_NE(tex, nullptr);
     Clear(0);
     DrawTexture(tex, 4);
-    const DWORD wantRow[4] = {0xFF0000, 0x0000FF, DWORD(std::lround(255 * 2 / 3.0)) << 16 | DWORD(std::lround(255 / 3.0)),
+    const DWORD wantRow[4] = {0xFF0000, 0x0000FF,
+                              DWORD(std::lround(255 * 2 / 3.0)) << 16 | DWORD(std::lround(255 / 3.0)),
                               DWORD(std::lround(255 / 3.0)) << 16 | DWORD(std::lround(255 * 2 / 3.0))};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_LE(RgbDistance(Px(x, y), wantRow[x]), 2) << "dxt1 " << x << "," << y << std::hex << " got " << Px(x, y);
+            EXPECT_LE(RgbDistance(Px(x, y), wantRow[x]), 2)
+                << "dxt1 " << x << "," << y << std::hex << " got " << Px(x, y);
     tex->Release();
 
     // DXT1, three-colour block (c0 <= c1): index 3 is transparent black, rejected by the alpha test.
@@ -166,7 +170,8 @@ TEST_F(D3D8Texture, StageOperations)
     IDirect3DTexture8* tex = Texture(4, 4, D3DFMT_A8R8G8B8, texels, 16);
     const D3DCOLOR diffuse = 0xFF808080;
     auto mod = [](int a, int b) { return int(std::lround(a * b / 255.0)); };
-    const DWORD modulated = DWORD(mod(0x80, 0x80)) << 16 | DWORD(mod(0x40, 0x80)) << 8 | DWORD(mod(0xC0, 0x80));
+    const DWORD modulated =
+        DWORD(mod(0x80, 0x80)) << 16 | DWORD(mod(0x40, 0x80)) << 8 | DWORD(mod(0xC0, 0x80));
     struct Case
     {
         DWORD op0, arg1, arg2;
@@ -177,12 +182,16 @@ TEST_F(D3D8Texture, StageOperations)
         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_DISABLE, 0, 0, modulated},
         {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_DISABLE, 0, 0, 0x8040C0},
         {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_DISABLE, 0, 0, 0x808080},
-        {D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, 0x808080},
+        {D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+         0x808080},
         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, D3DTOP_DISABLE, 0, 0, 0x808080},
         // stage 1 has no texture: TEXTURE reads white, so modulating keeps the current colour
-        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, 0x8040C0},
-        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT, modulated},
-        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x808080},
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+         0x8040C0},
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT,
+         modulated},
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+         D3DTA_DIFFUSE, 0x808080},
     };
     for (const Case& c : cases)
     {
@@ -196,10 +205,12 @@ TEST_F(D3D8Texture, StageOperations)
         m_dev->SetTextureStageState(1, D3DTSS_COLOROP, c.op1);
         m_dev->SetTextureStageState(1, D3DTSS_COLORARG1, c.arg11);
         m_dev->SetTextureStageState(1, D3DTSS_COLORARG2, c.arg12);
-        m_dev->SetTextureStageState(1, D3DTSS_ALPHAOP, c.op1 == D3DTOP_DISABLE ? D3DTOP_DISABLE : D3DTOP_SELECTARG2);
+        m_dev->SetTextureStageState(1, D3DTSS_ALPHAOP,
+                                    c.op1 == D3DTOP_DISABLE ? D3DTOP_DISABLE : D3DTOP_SELECTARG2);
         ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 3.5f, diffuse), D3D_OK);
         Present();
-        EXPECT_LE(RgbDistance(Px(1, 1), c.want), 1) << "ops " << c.op0 << "/" << c.op1 << std::hex << " got " << Px(1, 1) << " want " << c.want;
+        EXPECT_LE(RgbDistance(Px(1, 1), c.want), 1)
+            << "ops " << c.op0 << "/" << c.op1 << std::hex << " got " << Px(1, 1) << " want " << c.want;
     }
     m_dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     m_dev->SetTexture(0, nullptr);
@@ -225,7 +236,8 @@ TEST_F(D3D8Texture, MipLevelsAndWrap)
         ASSERT_EQ(surf->LockRect(&lr, nullptr, 0), D3D_OK);
         for (UINT y = 0; y < desc.Height; ++y)
             for (UINT x = 0; x < desc.Width; ++x)
-                reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * UINT(lr.Pitch))[x] = colors[level];
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * UINT(lr.Pitch))[x] =
+                    colors[level];
         surf->UnlockRect();
         surf->Release();
     }
@@ -292,7 +304,8 @@ TEST_F(D3D8Texture, TextureTransformCount2Scrolls)
         ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF), D3D_OK);
         Present();
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(Px(x, 0), texels[(x + c.shift) % 4] & 0xFFFFFF) << "flags " << c.flags << " row " << c.row << " x " << x;
+            EXPECT_EQ(Px(x, 0), texels[(x + c.shift) % 4] & 0xFFFFFF)
+                << "flags " << c.flags << " row " << c.row << " x " << x;
     }
     m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     m_dev->SetTexture(0, nullptr);

@@ -19,7 +19,8 @@ protected:
     // Two triangles from (x0, y0) to (x1, y1) in model space at depths z0 (left) and z1 (right).
     HRESULT Rect(float x0, float y0, float x1, float y1, D3DCOLOR c, float z0 = 0.5f, float z1 = 0.5f)
     {
-        ColorVertex v[6] = {{x0, y0, z0, c}, {x1, y0, z1, c}, {x0, y1, z0, c}, {x1, y0, z1, c}, {x1, y1, z1, c}, {x0, y1, z0, c}};
+        ColorVertex v[6] = {{x0, y0, z0, c}, {x1, y0, z1, c}, {x0, y1, z0, c},
+                            {x1, y0, z1, c}, {x1, y1, z1, c}, {x0, y1, z0, c}};
         return m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(ColorVertex));
     }
 
@@ -132,7 +133,8 @@ TEST_F(D3D8Transform, GlStyleProjectionClipsAtDirect3DNearPlane)
     {
         float z;
         bool drawn;
-    } cases[] = {{0.15f, false}, {0.19f, false}, {0.21f, true}, {0.25f, true}, {50.0f, true}, {101.0f, false}};
+    } cases[] = {{0.15f, false}, {0.19f, false}, {0.21f, true},
+                 {0.25f, true},  {50.0f, true},  {101.0f, false}};
     for (const Case& c : cases)
     {
         m_dev->BeginScene();
@@ -148,21 +150,26 @@ TEST_F(D3D8Transform, GlStyleProjectionClipsAtDirect3DNearPlane)
 TEST_F(D3D8Transform, BufferDrawsAndPrimitiveTypes)
 {
     IDirect3DVertexBuffer8* vb = nullptr;
-    ASSERT_EQ(m_dev->CreateVertexBuffer(8 * sizeof(TlVertex), D3DUSAGE_WRITEONLY, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    ASSERT_EQ(
+        m_dev->CreateVertexBuffer(8 * sizeof(TlVertex), D3DUSAGE_WRITEONLY, kTlFvf, D3DPOOL_DEFAULT, &vb),
+        D3D_OK);
     BYTE* p = nullptr;
     ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
     TlVertex v[8] = {
         // A quad as a fan at the left, one at the right for the indexed draws.
-        {1.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0}, {9.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0}, {9.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0},
-        {1.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0}, {20.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}, {28.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+        {1.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},  {9.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {9.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0},  {1.5f, 9.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {20.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}, {28.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
         {28.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0}, {20.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 0},
     };
     memcpy(p, v, sizeof(v));
     vb->Unlock();
     IDirect3DIndexBuffer8* ib16 = nullptr;
     IDirect3DIndexBuffer8* ib32 = nullptr;
-    ASSERT_EQ(m_dev->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib16), D3D_OK);
-    ASSERT_EQ(m_dev->CreateIndexBuffer(6 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &ib32), D3D_OK);
+    ASSERT_EQ(m_dev->CreateIndexBuffer(6 * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib16),
+              D3D_OK);
+    ASSERT_EQ(m_dev->CreateIndexBuffer(6 * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &ib32),
+              D3D_OK);
     const WORD i16[6] = {0, 1, 2, 0, 2, 3};
     const DWORD i32[6] = {0, 1, 2, 0, 2, 3};
     ib16->Lock(0, 0, &p, 0);
@@ -224,7 +231,10 @@ TEST_F(D3D8Transform, InvalidDrawsAreRefused)
     ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
     BYTE* p = nullptr;
     vb->Lock(0, 0, &p, 0);
-    TlVertex v[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {20, 0, 0, 1, 0xFFFFFFFF, 0, 0}, {0, 20, 0, 1, 0xFFFFFFFF, 0, 0}, {20, 20, 0, 1, 0xFFFFFFFF, 0, 0}};
+    TlVertex v[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                     {20, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                     {0, 20, 0, 1, 0xFFFFFFFF, 0, 0},
+                     {20, 20, 0, 1, 0xFFFFFFFF, 0, 0}};
     memcpy(p, v, sizeof(v));
     vb->Unlock();
     IDirect3DIndexBuffer8* ib = nullptr;
@@ -255,9 +265,11 @@ TEST_F(D3D8Transform, InvalidDrawsAreRefused)
     EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL); // no indices
     m_dev->SetIndices(ib, 0);
     EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL); // index 9
-    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 2), D3DERR_INVALIDCALL); // past the indices
+    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 2),
+              D3DERR_INVALIDCALL); // past the indices
     m_dev->SetIndices(ib, 2);
-    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 1), D3DERR_INVALIDCALL); // base 2 + index 2
+    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 1),
+              D3DERR_INVALIDCALL); // base 2 + index 2
     m_dev->SetVertexShader(0);
     EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL); // no position
     m_dev->SetVertexShader(kTlFvf);

@@ -62,7 +62,8 @@ protected:
     static std::vector<std::string> Log() { return TestD3DCallLogTake(); }
     static size_t Count(const std::vector<std::string>& log, const std::string& prefix)
     {
-        return size_t(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+        return size_t(std::count_if(log.begin(), log.end(),
+                                    [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
     }
     static std::vector<std::string> Starting(const std::vector<std::string>& log, const std::string& prefix)
     {
@@ -152,7 +153,8 @@ TEST_F(RenderDeviceTest, CachesFilterTheCalls)
     CRenderDevice::SetTextureStageState(4, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     CRenderDevice::SetTextureStageState(0, 29, 5);
     CRenderDevice::SetTextureStageState(0, 29, 5);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"SetTextureStageState 1 1 2", "SetTextureStageState 0 29 5", "SetTextureStageState 0 29 5"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"SetTextureStageState 1 1 2", "SetTextureStageState 0 29 5",
+                                               "SetTextureStageState 0 29 5"}));
 
     CMatrix4 m;
     m.SetIdentity();
@@ -181,7 +183,7 @@ TEST_F(RenderDeviceTest, DefaultStates)
     EXPECT_EQ(Count(log, "SetRenderState 173 1"), 1u);
     EXPECT_EQ(Count(log, "SetTextureStageState 3 17 2"), 1u);
     EXPECT_EQ(Count(log, "SetTextureStageState 4 17 1"), 1u);
-    EXPECT_EQ(Count(log, "SetTextureStageState 0 2 0"), 1u); // stage 0: DIFFUSE
+    EXPECT_EQ(Count(log, "SetTextureStageState 0 2 0"), 1u);  // stage 0: DIFFUSE
     EXPECT_EQ(Count(log, "SetTextureStageState 2 11 2"), 1u); // its own coordinates
     CRenderDevice::SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     CRenderDevice::SetTextureStageState(2, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
@@ -205,7 +207,8 @@ TEST_F(RenderDeviceTest, FormatsAndCompatibleFormat)
     // Against an X8R8G8B8 adapter, R5G6B5 and X1R5G5B5 are tried and refused.
     EXPECT_EQ(CRenderDevice::FindCompatibleFormat(RF_R5G6B5, RF_X8R8G8B8, true), uint32_t(RF_X1R5G5B5));
     std::vector<std::string> checks = Starting(Log(), "CheckDeviceType");
-    EXPECT_EQ(checks, (std::vector<std::string>{"CheckDeviceType 0 1 23 22 1", "CheckDeviceType 0 1 24 22 1"}));
+    EXPECT_EQ(checks,
+              (std::vector<std::string>{"CheckDeviceType 0 1 23 22 1", "CheckDeviceType 0 1 24 22 1"}));
     std::vector<TestMessageBox> boxes = TestMessageBoxTake();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Sorry, Can't find compatible display format.");
@@ -262,7 +265,8 @@ TEST_F(RenderDeviceTest, ViewportRounding)
     CRenderDevice::GetRenderTargetSize(w, h);
     CRenderDevice::SetViewport(CVec2(0.1f, 0.25f), CVec2(0.5f, 0.75f));
     int x = RoundToInt(w * 0.1f), y = RoundToInt(h * 0.25f);
-    std::string want = "SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(RoundToInt(w * 0.5f) - x) + " " +
+    std::string want = "SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
+                       std::to_string(RoundToInt(w * 0.5f) - x) + " " +
                        std::to_string(RoundToInt(h * 0.75f) - y) + " 0 1";
     EXPECT_EQ(Log(), std::vector<std::string>{want});
     CVec2 size;
@@ -294,7 +298,8 @@ TEST_F(RenderDeviceTest, RecoveryResetsAndRecreates)
     ASSERT_TRUE(CRenderDevice::RestoreLostDevice());
     EXPECT_FALSE(CRenderDevice::IsLost());
     std::vector<std::string> log = Log();
-    auto at = [&](const std::string& prefix) {
+    auto at = [&](const std::string& prefix)
+    {
         for (size_t i = 0; i < log.size(); ++i)
             if (log[i].rfind(prefix, 0) == 0)
                 return int(i);

@@ -15,10 +15,8 @@ TEST(VertexLayout, StrideAndOffsets)
         uint32_t stride, position, normal, diffuse, blend, tex;
     } cases[] = {
         {0x25, 32, 0, 12, 12, 16, 16}, // position, colour, two texture sets
-        {0x81, 16, 0, 16, 16, 16, 16},
-        {0x85 | 0x10, 28, 0, 16, 16, 20, 20},
-        {0x13, 32, 0, 12, 24, 24, 24},
-        {0x0F | 0x10, 52, 0, 12, 24, 28, 44},
+        {0x81, 16, 0, 16, 16, 16, 16}, {0x85 | 0x10, 28, 0, 16, 16, 20, 20},
+        {0x13, 32, 0, 12, 24, 24, 24}, {0x0F | 0x10, 52, 0, 12, 24, 28, 44},
         {0x00, 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases)
