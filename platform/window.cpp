@@ -1,16 +1,14 @@
 // Window classes and windows: one SDL window per top-level window, created with an OpenGL
 // pixel format so the Direct3D stand-in can draw into it; the creation and destruction
 // messages go to the window procedure synchronously, as on Windows.
+#include "platform/leakcheck.h"
 #include "platform/sdlwindow.h"
 #include "platform/uistate.h"
 #include "platform/winbase.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 
 namespace ui
 {
@@ -378,24 +376,8 @@ void ApplyTitle(Window* w)
 
 void ApplyIcon(Window* w);
 
-// The OpenGL drivers that SDL loads unload themselves at exit, taking with them the only
-// pointers to what they allocated; pinned, their memory stays reachable for the leak checker.
-int PinLibrary(struct dl_phdr_info* info, size_t, void*)
-{
-    if (info->dlpi_name && info->dlpi_name[0])
-        dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return 0;
-}
-
-void PinLoadedLibraries()
-{
-    dl_iterate_phdr(PinLibrary, nullptr);
-}
-
 SDL_Window* CreateSdlWindow(Window* w)
 {
-    static bool pinAtExit = (std::atexit(PinLoadedLibraries), true);
-    (void)pinAtExit;
     POINT o = ClientOrigin(w);
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (w->fullscreen)
@@ -416,6 +398,7 @@ SDL_Window* CreateSdlWindow(Window* w)
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    LeakCheckPause pause; // the drivers' own surfaces outlive their windows
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), o.x, o.y, cw, ch, flags | SDL_WINDOW_OPENGL);
     if (!sdl)
     {
