@@ -6,7 +6,7 @@ typedef void (*TextCallback)(const char* text);
 class CCallbackList
 {
 public:
-    static const int MAX_CALLBACKS = 4;
+    static constexpr int MAX_CALLBACKS = 4;
 
     void Add(TextCallback callback);
     bool Remove(TextCallback callback);

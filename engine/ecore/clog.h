@@ -6,7 +6,7 @@
 class CLog
 {
 public:
-    static const int LINE_SIZE = 4096;
+    static constexpr int LINE_SIZE = 4096;
 
     static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static void Close();

@@ -182,8 +182,8 @@ void* CMemManager::Alloc(size_t size, uint8_t kind, const char* file, int line)
         return nullptr;
 
     // A request that cannot fit the zone fails here, before the rounding could wrap around.
-    uint64_t needed64 = (uint64_t(size) + 47u) & ~uint64_t(15);
     EnterCriticalSection(&m_Lock);
+    uint64_t needed64 = size > m_ZoneSize ? uint64_t(size) : (uint64_t(size) + 47u) & ~uint64_t(15);
     if (!m_pHead || needed64 > m_ZoneSize)
     {
         LeaveCriticalSection(&m_Lock);

@@ -26,8 +26,8 @@ public:
         STAT_FREE_BLOCKS,
         STAT_COUNT
     };
-    static const uint32_t HEADER_SIZE = 32;
-    static const uint32_t MIN_ZONE_SIZE = 96;
+    static constexpr uint32_t HEADER_SIZE = 32;
+    static constexpr uint32_t MIN_ZONE_SIZE = 96;
 
     CMemManager();
     ~CMemManager();

@@ -9,8 +9,8 @@
 class CUnknown
 {
 public:
-    static const uint8_t MARKER = 0xBB;
-    static const uint32_t MAX_OWNERS = 64;
+    static constexpr uint8_t MARKER = 0xBB;
+    static constexpr uint32_t MAX_OWNERS = 64;
     enum
     {
         STATE_CREATED = 0,
