@@ -1,5 +1,6 @@
 // The message queue of each thread, the pump and the default window procedure.
 #include "platform/mmsystem.h"
+#include "platform/msgwait.h"
 #include "platform/uistate.h"
 #include "platform/winbase.h"
 
@@ -44,6 +45,21 @@ using namespace ui;
 
 namespace
 {
+// MsgWaitForMultipleObjects asks this whether the waiting thread has a message queued.
+bool HasQueuedInput()
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    auto it = s.queues.find(std::this_thread::get_id());
+    return it != s.queues.end() && (!it->second.msgs.empty() || it->second.quit);
+}
+
+void RegisterProbe()
+{
+    static bool registered = (PlatformSetMessageProbe(HasQueuedInput), true);
+    (void)registered;
+}
+
 bool Matches(const MSG& m, HWND hWnd, UINT lo, UINT hi)
 {
     if (hWnd && m.hwnd != hWnd)
@@ -69,6 +85,7 @@ BOOL Peek(LPMSG out, HWND hWnd, UINT lo, UINT hi, UINT remove)
 {
     if (!out)
         return FALSE;
+    RegisterProbe();
     if (IsVideoThread())
         PumpSdlEvents();
     State& s = GetState();
@@ -97,7 +114,7 @@ BOOL Peek(LPMSG out, HWND hWnd, UINT lo, UINT hi, UINT remove)
     return FALSE;
 }
 
-BOOL PostCommon(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+BOOL PostLocked(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
@@ -118,6 +135,15 @@ BOOL PostCommon(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     Post(hWnd, msg, wParam, lParam);
     return TRUE;
+}
+
+BOOL PostCommon(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    RegisterProbe();
+    BOOL ok = PostLocked(hWnd, msg, wParam, lParam);
+    if (ok)
+        PlatformWakeMessageWaiters(); // a thread may be waiting for this message
+    return ok;
 }
 
 LRESULT Dispatch(const MSG* m)
@@ -308,9 +334,13 @@ LRESULT DefWindowProcW(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 
 void PostQuitMessage(int code)
 {
-    State& s = GetState();
-    std::lock_guard<std::recursive_mutex> lock(s.lock);
-    Queue& q = s.queues[std::this_thread::get_id()];
-    q.quit = true;
-    q.quitCode = code;
+    RegisterProbe();
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.lock);
+        Queue& q = s.queues[std::this_thread::get_id()];
+        q.quit = true;
+        q.quitCode = code;
+    }
+    PlatformWakeMessageWaiters();
 }
