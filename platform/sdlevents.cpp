@@ -1,6 +1,7 @@
 // SDL's video start and the translation of SDL events into window messages, in arrival order:
 // keys with virtual-key codes, text as WM_CHAR UTF-16 units, buttons with client coordinates,
 // focus, minimise and close.
+#include "platform/leakcheck.h"
 #include "platform/testing.h"
 #include "platform/uistate.h"
 #include "platform/winbase.h"
@@ -479,7 +480,12 @@ bool EnsureVideo()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    int failed;
+    {
+        LeakCheckPause pause; // the desktop's session bus keeps what it allocates
+        failed = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (failed != 0)
     {
         std::string line = std::string("EnsureVideo: SDL video failed: ") + SDL_GetError() + "\n";
         OutputDebugStringA(line.c_str());
