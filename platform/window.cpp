@@ -723,6 +723,46 @@ SDL_Window* PlatformGetSdlWindow(HWND hWnd)
     return w && !w->destroying ? w->sdl : nullptr;
 }
 
+bool PlatformGetClientViewport(HWND hWnd, int* x, int* y, int* width, int* height)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    Window* w = Find(hWnd);
+    if (!w || !w->sdl || w->destroying)
+        return false;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(w->sdl, &ww, &wh);
+    SDL_GL_GetDrawableSize(w->sdl, &dw, &dh);
+    if (dw <= 0 || dh <= 0)
+    {
+        dw = ww;
+        dh = wh;
+    }
+    // The letterbox in window coordinates, scaled to the drawable's pixels.
+    int ox, oy;
+    double scale;
+    Letterbox(w, ox, oy, scale);
+    double sx = ww > 0 ? double(dw) / ww : 1.0;
+    double sy = wh > 0 ? double(dh) / wh : 1.0;
+    int vx = int(std::lround(ox * sx)), vy = int(std::lround(oy * sy));
+    int vw = int(std::lround(w->clientW * scale * sx)), vh = int(std::lround(w->clientH * scale * sy));
+    if (ww == w->clientW && wh == w->clientH)
+    {
+        vx = vy = 0;
+        vw = dw;
+        vh = dh;
+    }
+    if (x)
+        *x = vx;
+    if (y)
+        *y = vy;
+    if (width)
+        *width = vw;
+    if (height)
+        *height = vh;
+    return true;
+}
+
 ATOM RegisterClassExW(const WNDCLASSEXW* wc)
 {
     if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName))

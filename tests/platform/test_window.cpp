@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -434,6 +435,36 @@ TEST_F(WindowTest, FullScreenWindowScalesAndMapsTheMouseBack)
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(GET_X_LPARAM(v[0].lParam), 100);
     EXPECT_EQ(GET_Y_LPARAM(v[0].lParam), 50);
+    int x, y, w, h;
+    ASSERT_TRUE(PlatformGetClientViewport(hWnd, &x, &y, &w, &h));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(w, sw);
+    EXPECT_EQ(h, sh);
+}
+
+TEST_F(WindowTest, FullScreenWindowOfAnotherAspectIsLetterboxed)
+{
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(sw, 0);
+    // Half the display's height, and as wide as high: borders left and right.
+    HWND hWnd = Create(WS_POPUP | WS_VISIBLE, sh / 2, sh / 2);
+    ASSERT_NE(hWnd, nullptr);
+    Pump();
+    int x, y, w, h;
+    ASSERT_TRUE(PlatformGetClientViewport(hWnd, &x, &y, &w, &h));
+    EXPECT_EQ(w, sh);
+    EXPECT_EQ(h, sh);
+    EXPECT_EQ(x, (sw - sh) / 2);
+    EXPECT_EQ(y, 0);
+    // A click on the left border lies left of the client area; one inside maps back.
+    TestPushMouseButtonEvent(hWnd, 0, true, x + 40, 10);
+    TestPushMouseButtonEvent(hWnd, 0, false, x / 2, 10);
+    std::vector<MSG> v = Only(Pump(), {WM_LBUTTONDOWN, WM_LBUTTONUP});
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(GET_X_LPARAM(v[0].lParam), 20);
+    EXPECT_EQ(GET_Y_LPARAM(v[0].lParam), 5);
+    EXPECT_LT(GET_X_LPARAM(v[1].lParam), 0);
 }
 
 TEST_F(WindowTest, FocusAndMinimiseBecomeActivationAndSizeMessages)
@@ -569,4 +600,29 @@ TEST_F(WindowTest, DesktopMetricsAreReported)
     EXPECT_LE(work.right - work.left, GetSystemMetrics(SM_CXSCREEN));
 }
 
+} // namespace
+
+namespace
+{
+// The sound thread's wait: a message in the waiting thread's own queue ends it.
+TEST(MessageWait, AQueuedMessageEndsTheWaitAndAnEmptyQueueTimesOut)
+{
+    DWORD before = 0, queued = 0, after = 0;
+    std::thread t(
+        [&]
+        {
+            before = MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            PostMessageA(nullptr, WM_USER, 0, 0);
+            queued = MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT);
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            {
+            }
+            after = MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        });
+    t.join();
+    EXPECT_EQ(before, WAIT_TIMEOUT);
+    EXPECT_EQ(queued, WAIT_OBJECT_0);
+    EXPECT_EQ(after, WAIT_TIMEOUT);
+}
 } // namespace
