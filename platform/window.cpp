@@ -375,6 +375,7 @@ void ApplyTitle(Window* w)
 }
 
 void ApplyIcon(Window* w);
+void RemoveWindow(HWND hWnd);
 
 SDL_Window* CreateSdlWindow(Window* w)
 {
@@ -520,7 +521,7 @@ HWND CreateWindowCommon(DWORD exStyle, const std::u16string& className, const st
                 w->destroying = true;
         }
         Call(handle, WM_NCDESTROY, 0, 0);
-        DestroyWindow(handle);
+        RemoveWindow(handle);
         return nullptr;
     }
     if (!IsWindow(handle))
@@ -550,6 +551,25 @@ HWND CreateWindowCommon(DWORD exStyle, const std::u16string& className, const st
     if ((style & WS_VISIBLE) && IsWindow(handle))
         ShowWindow(handle, SW_SHOWNORMAL);
     return IsWindow(handle) ? handle : nullptr;
+}
+
+// Forgets the window and its SDL window (the destruction messages were sent already).
+void RemoveWindow(HWND hWnd)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    Window* w = Find(hWnd);
+    if (!w)
+        return;
+    if (w->sdl)
+    {
+        s.bySdlId.erase(SDL_GetWindowID(w->sdl));
+        SDL_DestroyWindow(w->sdl);
+    }
+    w->cls->windows--;
+    s.windows.erase(hWnd);
+    PurgeMessages(hWnd);
+    delete w;
 }
 
 void DestroyOne(HWND hWnd)
@@ -589,20 +609,7 @@ void DestroyOne(HWND hWnd)
         DestroyOne(child);
 
     Call(hWnd, WM_NCDESTROY, 0, 0);
-
-    std::lock_guard<std::recursive_mutex> lock(s.lock);
-    Window* w = Find(hWnd);
-    if (!w)
-        return;
-    if (w->sdl)
-    {
-        s.bySdlId.erase(SDL_GetWindowID(w->sdl));
-        SDL_DestroyWindow(w->sdl);
-    }
-    w->cls->windows--;
-    s.windows.erase(hWnd);
-    PurgeMessages(hWnd);
-    delete w;
+    RemoveWindow(hWnd);
 }
 
 LONG_PTR SetLongCommon(HWND hWnd, int index, LONG_PTR value)
@@ -876,19 +883,7 @@ BOOL DestroyWindow(HWND hWnd)
             return FALSE;
         }
         if (w->destroying)
-        {
-            // A destroy inside the window's own destruction (a failed WM_NCCREATE): just remove it.
-            if (w->sdl)
-            {
-                s.bySdlId.erase(SDL_GetWindowID(w->sdl));
-                SDL_DestroyWindow(w->sdl);
-            }
-            w->cls->windows--;
-            s.windows.erase(hWnd);
-            PurgeMessages(hWnd);
-            delete w;
-            return TRUE;
-        }
+            return FALSE; // already on its way out (a destroy from its own WM_DESTROY)
     }
     DestroyOne(hWnd);
     return TRUE;

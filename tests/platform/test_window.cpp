@@ -626,3 +626,38 @@ TEST(MessageWait, AQueuedMessageEndsTheWaitAndAnEmptyQueueTimesOut)
     EXPECT_EQ(after, WAIT_TIMEOUT);
 }
 } // namespace
+
+namespace
+{
+HWND g_Reentrant = nullptr;
+int g_NcDestroys = 0;
+
+LRESULT DestroyFromDestroyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_DESTROY)
+    {
+        EXPECT_FALSE(DestroyWindow(hWnd)) << "a window on its way out is not destroyed twice";
+    }
+    if (msg == WM_NCDESTROY)
+        ++g_NcDestroys;
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+TEST(WindowDestroy, DestroyFromItsOwnDestroyMessageIsRefusedAndTheDestructionEnds)
+{
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DestroyFromDestroyProc;
+    wc.hInstance = module;
+    wc.lpszClassName = u"ReentrantWnd";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+    g_Reentrant = CreateWindowExW(0, u"ReentrantWnd", u"", 0x94CA0000u, 0, 0, 300, 200, nullptr, nullptr,
+                                  module, nullptr);
+    ASSERT_NE(g_Reentrant, nullptr);
+    EXPECT_TRUE(DestroyWindow(g_Reentrant));
+    EXPECT_EQ(g_NcDestroys, 1);
+    EXPECT_FALSE(IsWindow(g_Reentrant));
+    EXPECT_TRUE(UnregisterClassW(u"ReentrantWnd", module));
+}
+} // namespace
