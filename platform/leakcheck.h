@@ -14,5 +14,7 @@ struct LeakCheckPause
 #else
 struct LeakCheckPause
 {
+    LeakCheckPause() {}
+    ~LeakCheckPause() {}
 };
 #endif

@@ -28,6 +28,8 @@ bool IsBlank(unsigned char c)
 // Appends as much of text as fits after the len bytes already in the line.
 size_t Append(char* dst, size_t len, size_t capacity, const char* text)
 {
+    if (len >= capacity)
+        return len;
     while (*text && len + 1 < capacity)
         dst[len++] = *text++;
     dst[len] = 0;
@@ -157,7 +159,7 @@ LONG CCrashHandler::ExceptionFilter(EXCEPTION_POINTERS* info)
         symbol->MaxNameLen = MAX_SYM_NAME;
         DWORD64 displacement = 0;
         if (SymFromAddr(m_hProcess, pc, &displacement, symbol))
-            std::snprintf(g_Line, sizeof(g_Line), "%s+%" PRIX64 "  ", symbol->Name, displacement);
+            std::snprintf(g_Line, sizeof(g_Line), "%.900s+%" PRIX64 "  ", symbol->Name, displacement);
         else
             std::snprintf(g_Line, sizeof(g_Line), "%016" PRIX64 "  %016" PRIX64 "  ", pc,
                           DWORD64(frame.AddrFrame.Offset));
@@ -169,7 +171,7 @@ LONG CCrashHandler::ExceptionFilter(EXCEPTION_POINTERS* info)
         if (SymGetLineFromAddr64(m_hProcess, pc, &lineDisplacement, &source))
         {
             if (!ReadSourceLine(source.FileName, source.LineNumber, g_Source, sizeof(g_Source)))
-                std::snprintf(g_Source, sizeof(g_Source), "%s line %u", source.FileName,
+                std::snprintf(g_Source, sizeof(g_Source), "%.400s line %u", source.FileName,
                               unsigned(source.LineNumber));
             StrTrim(g_Source);
             Append(g_Line, std::strlen(g_Line), sizeof(g_Line), g_Source);

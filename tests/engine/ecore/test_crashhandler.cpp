@@ -48,6 +48,20 @@ CRASHING int RecurseThenCrash(int depth, volatile int* p)
     return RecurseThenCrash(depth - 1, p) + *p;
 }
 
+// Whether this build carries source lines (a build without debug information has only symbols).
+bool HasLineInfo()
+{
+    HANDLE process = GetCurrentProcess();
+    if (!SymInitialize(process, nullptr, FALSE))
+        return false;
+    IMAGEHLP_LINE64 line = {};
+    line.SizeOfStruct = sizeof(line);
+    DWORD displacement = 0;
+    bool found = SymGetLineFromAddr64(process, DWORD64(uintptr_t(&CrashHereOnPurpose)), &displacement, &line);
+    SymCleanup(process);
+    return found;
+}
+
 TEST(CrashHandlerDeathTest, AFaultWritesTheCallStackReportAndTheProcessStillDies)
 {
     std::string path = ReportPath();
@@ -61,8 +75,13 @@ TEST(CrashHandlerDeathTest, AFaultWritesTheCallStackReportAndTheProcessStillDies
     std::string report = ReadAll(path);
     ASSERT_EQ(report.rfind("CallStack functions:\n\n", 0), 0u) << report;
     EXPECT_LT(report.size(), size_t(CCrashHandler::REPORT_SIZE));
-    std::regex crashLine(
-        "(^|\n)[^\n]*CrashHereOnPurpose[^\n]*\\+[0-9A-F]+  \\*p = 42; // the crashing line\n");
+    const char* withLine =
+        "(^|\n)[^\n]*CrashHereOnPurpose[^\n]*\\+[0-9A-F]+  \\*p = 42; // the crashing line\n";
+    const char* withoutLine = "(^|\n)[^\n]*CrashHereOnPurpose[^\n]*\\+[0-9A-F]+  \n";
+#ifndef NDEBUG
+    ASSERT_TRUE(HasLineInfo()) << "a debug build has source lines";
+#endif
+    std::regex crashLine(HasLineInfo() ? withLine : withoutLine);
     EXPECT_TRUE(std::regex_search(report, crashLine)) << report;
     // The first frame is the faulting function, and its callers follow.
     std::string first = report.substr(22, report.find('\n', 22) - 22);
