@@ -1,4 +1,4 @@
-// The current folder and the program's module.
+// The program's module.
 #include "platform/winbase.h"
 
 #include <cerrno>
@@ -9,52 +9,8 @@
 
 namespace
 {
-// Win32's convention for a string result: the length copied, or the size needed (with the
-// terminator) when the buffer is too small.
-DWORD CopyResult(const std::string& text, DWORD size, LPSTR buffer)
-{
-    if (buffer && size > text.size())
-    {
-        memcpy(buffer, text.c_str(), text.size() + 1);
-        return DWORD(text.size());
-    }
-    return DWORD(text.size() + 1);
-}
-
 char g_ModuleMarker; // its address is the module handle
 } // namespace
-
-DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer)
-{
-    char* cwd = getcwd(nullptr, 0);
-    if (!cwd)
-    {
-        SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
-        return 0;
-    }
-    const std::string text(cwd);
-    free(cwd);
-    return CopyResult(text, nBufferLength, lpBuffer);
-}
-
-BOOL SetCurrentDirectoryA(LPCSTR lpPathName)
-{
-    if (!lpPathName || !lpPathName[0])
-    {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    std::string path(lpPathName);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    if (chdir(path.c_str()) != 0)
-    {
-        SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // Only the program's own module is known; on a short buffer the name is cut (and terminated)
 // and the result is the buffer size, as on Windows.

@@ -18,6 +18,11 @@ void TestLocalTimeClear();
 void TestDebugOutputCapture(bool capture);
 std::string TestDebugOutputTake();
 
+// While set, WriteFile fails with ERROR_DISK_FULL once this many more bytes were written
+// (a full disk); TestFileWriteLimitClear lifts it.
+void TestFileWriteLimitSet(DWORD bytes);
+void TestFileWriteLimitClear();
+
 // ---- Windows and input ----------------------------------------------------------------
 #include <vector>
 
@@ -51,5 +56,5 @@ bool TestPushWindowEvent(HWND hWnd, TestWindowEvent kind);
 // Under a real X server: moves the pointer to (x, y) of the screen and presses and releases a
 // button (1 left, 2 middle, 3 right) through the server's input path. False without one.
 bool TestSystemClick(int x, int y, int button);
-// The ShowCursor display counter and the cursor last given to SetCursor.
+// The ShowCursor display counter.
 int TestCursorDisplayCount();
