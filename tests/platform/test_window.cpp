@@ -370,6 +370,112 @@ TEST_F(WindowTest, AltCombinationsAreSysKeysAndAltF4Closes)
     EXPECT_EQ(g_Seen[sysCommand].wParam, WPARAM(SC_CLOSE));
     EXPECT_GT(IndexOf(WM_CLOSE), sysCommand);
     EXPECT_FALSE(IsWindow(hWnd)); // the default WM_CLOSE destroys the window
+    TestPushKeyEvent(nullptr, "F4", false);
+    TestPushKeyEvent(nullptr, "Left Alt", false);
+    Pump();
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
+}
+
+struct SysCase
+{
+    std::vector<const char*> held; // pressed before, in order
+    const char* key;
+    UINT expected;
+};
+
+TEST_F(WindowTest, SysKeysComeWithAltAloneAndWithF10)
+{
+    HWND hWnd = Create();
+    ASSERT_NE(hWnd, nullptr);
+    Pump();
+    g_UseDefault = false; // Alt+F4 would close the window
+    const SysCase cases[] = {{{}, "A", WM_KEYDOWN},
+                             {{"Left Alt"}, "A", WM_SYSKEYDOWN},
+                             {{"Right Alt"}, "X", WM_SYSKEYDOWN},
+                             {{"Left Ctrl", "Right Alt"}, "Q", WM_KEYDOWN}, // AltGr
+                             {{}, "F10", WM_SYSKEYDOWN},
+                             {{"Left Shift"}, "B", WM_KEYDOWN}};
+    for (const SysCase& c : cases)
+    {
+        for (const char* h : c.held)
+            TestPushKeyEvent(hWnd, h, true);
+        TestPushKeyEvent(hWnd, c.key, true);
+        std::vector<MSG> keys = Only(Pump(), {WM_KEYDOWN, WM_SYSKEYDOWN});
+        ASSERT_EQ(keys.size(), c.held.size() + 1) << c.key;
+        EXPECT_EQ(keys.back().message, c.expected) << c.key;
+        TestPushKeyEvent(hWnd, c.key, false);
+        for (const char* h : c.held)
+            TestPushKeyEvent(hWnd, h, false);
+        Pump();
+    }
+}
+
+TEST_F(WindowTest, BothShiftKeysHoldTheSharedShiftState)
+{
+    HWND hWnd = Create();
+    ASSERT_NE(hWnd, nullptr);
+    Pump();
+    TestPushKeyEvent(hWnd, "Left Shift", true);
+    TestPushKeyEvent(hWnd, "Right Shift", true);
+    TestPushKeyEvent(hWnd, "Left Shift", false);
+    Pump();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0) << "the right one is still held";
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+    TestPushKeyEvent(hWnd, "Right Shift", false);
+    Pump();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WindowTest, TextTypedWithAltHeldIsASysChar)
+{
+    HWND hWnd = Create();
+    ASSERT_NE(hWnd, nullptr);
+    Pump();
+    g_UseDefault = false;
+    TestPushKeyEvent(hWnd, "Left Alt", true);
+    TestPushTextEvent(hWnd, "x");
+    TestPushKeyEvent(hWnd, "Left Alt", false);
+    std::vector<MSG> v = Only(Pump(), {WM_CHAR, WM_SYSCHAR});
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].message, UINT(WM_SYSCHAR));
+    EXPECT_EQ(v[0].wParam, WPARAM('x'));
+}
+
+TEST_F(WindowTest, MouseMessagesGoToTheCaptureWindowInItsClientCoordinates)
+{
+    HWND a = Create();
+    ASSERT_NE(a, nullptr);
+    HWND b = Create();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(MoveWindow(b, 200, 100, 400, 300, TRUE));
+    Pump();
+    SetCapture(a);
+    TestPushMouseButtonEvent(b, 0, false, 10, 20);
+    std::vector<MSG> v = Only(Pump(), {WM_LBUTTONUP});
+    ReleaseCapture();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].hwnd, a);
+    POINT expected = {10, 20};
+    ClientToScreen(b, &expected);
+    ScreenToClient(a, &expected);
+    EXPECT_EQ(GET_X_LPARAM(v[0].lParam), expected.x);
+    EXPECT_EQ(GET_Y_LPARAM(v[0].lParam), expected.y);
+}
+
+TEST_F(WindowTest, ProgramIconIsLoadedFromTheModuleOnlyAndSetOnTheClass)
+{
+    HWND hWnd = Create();
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(101)), nullptr) << "no system icon of that id";
+    HICON icon = LoadIconW(Instance(), MAKEINTRESOURCEW(101));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(SetClassLongPtrW(hWnd, GCLP_HICON, (LONG_PTR)icon), ULONG_PTR(0));
+    EXPECT_EQ(SetClassLongPtrW(hWnd, GCLP_HICON, (LONG_PTR)icon), ULONG_PTR(icon));
+    WNDCLASSEXW info;
+    ASSERT_TRUE(GetClassInfoExW(Instance(), u"TestWnd", &info));
+    EXPECT_EQ(info.hIcon, icon);
+    SetClassLongPtrW(hWnd, GCLP_HICON, 0);
+    EXPECT_TRUE(DestroyIcon(icon));
 }
 
 TEST_F(WindowTest, CloseRequestBecomesWmClose)
