@@ -68,6 +68,7 @@ TEST(CrashHandlerDeathTest, AFaultWritesTheCallStackReportAndTheProcessStillDies
     std::remove(path.c_str());
     EXPECT_DEATH(
         {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1); // no message box to wait for
             CCrashHandler::Initialize();
             CrashHereOnPurpose(nullptr);
         },
@@ -92,6 +93,7 @@ TEST(CrashHandlerDeathTest, AFaultWritesTheCallStackReportAndTheProcessStillDies
     std::remove(path.c_str());
     EXPECT_DEATH(
         {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
             CCrashHandler::Initialize();
             RecurseThenCrash(3000, nullptr);
         },
