@@ -93,7 +93,32 @@ bool Click(HWND hWnd, int x, int y, int button, UINT down, UINT up)
         return false;
     }
     std::printf("wndcheck: button %d at client (%d, %d) arrived as 0x%04X/0x%04X\n", button, x, y, down, up);
+    // The pointer itself is where the click was.
+    POINT at;
+    GetCursorPos(&at);
+    ScreenToClient(hWnd, &at);
+    if (at.x != x || at.y != y)
+    {
+        std::printf("wndcheck: the cursor reads (%d, %d), expected (%d, %d)\n", int(at.x), int(at.y), x, y);
+        return false;
+    }
     return true;
+}
+// A set position reads back at once, and still after the server has moved the pointer there.
+bool CursorReadsBack(HWND hWnd)
+{
+    POINT set = {512, 384};
+    ClientToScreen(hWnd, &set);
+    SetCursorPos(set.x, set.y);
+    POINT now, later;
+    GetCursorPos(&now);
+    PumpFor(300);
+    GetCursorPos(&later);
+    ScreenToClient(hWnd, &later);
+    bool ok = now.x == set.x && now.y == set.y && later.x == 512 && later.y == 384;
+    std::printf("wndcheck: cursor set to client (512, 384) reads (%d, %d) after the move%s\n", int(later.x),
+                int(later.y), ok ? "" : ", expected (512, 384)");
+    return ok;
 }
 } // namespace
 
@@ -134,6 +159,9 @@ int main()
     bool ok = c.right == 1024 && c.bottom == 768 && g_Active;
     ok = Click(hWnd, 300, 200, 1, WM_LBUTTONDOWN, WM_LBUTTONUP) && ok;
     ok = Click(hWnd, 1000, 700, 3, WM_RBUTTONDOWN, WM_RBUTTONUP) && ok;
+    ok = CursorReadsBack(hWnd) && ok;
+    ok =
+        Click(hWnd, 40, 30, 1, WM_LBUTTONDOWN, WM_LBUTTONUP) && ok; // real movement replaces the set position
     DestroyWindow(hWnd);
     std::printf("wndcheck: %s\n", ok ? "ok" : "FAILED");
     return ok ? 0 : 1;
