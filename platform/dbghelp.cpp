@@ -315,7 +315,14 @@ BOOL SymInitialize(HANDLE, LPCSTR, BOOL invade)
     }
     g_Demangled = new std::unordered_map<uint64_t, std::string>;
     if (invade)
+    {
         dwfl_getmodules(g_Dwfl, Preload, nullptr, 0);
+        // The first module look-up and the first unwind build their tables: do both now.
+        dwfl_addrmodule(g_Dwfl, Dwarf_Addr(uintptr_t(&SymInitialize)));
+        g_FrameCount = 0;
+        _Unwind_Backtrace(Collect, nullptr);
+        g_FrameCount = 0;
+    }
     return TRUE;
 }
 
