@@ -208,9 +208,8 @@ int Preload(Dwfl_Module* mod, void**, const char*, Dwarf_Addr low, void*)
     Dwarf_Addr cuBias = 0;
     while ((cu = dwfl_module_nextcu(mod, cu, &cuBias)) != nullptr)
     {
-        Dwarf_Lines* lines = nullptr;
         size_t n = 0;
-        dwarf_getsrclines(cu, &lines, &n);
+        dwfl_getsrclines(cu, &n); // the line table and libdwfl's own records of it
     }
     // Builds the module's address tables now rather than in the crash.
     dwfl_module_getsrc(mod, low);
