@@ -18,6 +18,31 @@ void TestLocalTimeClear();
 void TestDebugOutputCapture(bool capture);
 std::string TestDebugOutputTake();
 
+// Direct3D stand-in.
+#include <vector>
+// The last frame presented by any device, as 0xAARRGGBB pixels, top row first. False when no
+// frame has been presented by a live device.
+bool TestD3DReadFrame(std::vector<DWORD>& pixels, UINT& width, UINT& height);
+// Writes the last presented frame as an RGB PNG file.
+bool TestD3DWritePng(const char* path);
+// Makes every live device lost: the next Present reports D3DERR_DEVICELOST and
+// TestCooperativeLevel answers D3DERR_DEVICELOST lostAnswers times, then D3DERR_DEVICENOTRESET
+// until Reset.
+void TestD3DMakeLost(UINT lostAnswers);
+// While enabled, every call that reaches the stand-in is logged as one line: the method name and
+// its arguments in decimal, separated by single spaces ("SetRenderState 27 1",
+// "DrawPrimitiveUP 5 2 28", "SetTexture 0 3" with resource ids counted from 1, 0 for none;
+// "CreateDevice adapter type flags width height format swapeffect windowed refreshrate").
+void TestD3DCallLogEnable(bool enable);
+std::vector<std::string> TestD3DCallLogTake();
+// Refuses the next `times` calls of the named method ("Direct3DCreate8", "CreateDevice",
+// "GetAdapterDisplayMode", "CheckDeviceType", "CreateTexture", "CreateVertexBuffer",
+// "CreateIndexBuffer", "Lock", "LockRect", "Reset"); times -1 refuses until cleared.
+void TestD3DRefuse(const char* method, int times);
+void TestD3DRefuseClear();
+// The display mode the adapter reports (format as a D3DFORMAT number); 0 restores the default.
+void TestD3DSetDisplayMode(UINT width, UINT height, DWORD format);
+
 // Audio: while manual, the output device (or its clock) stays silent and moves nothing; the
 // mixer runs only in TestSoundMix, which mixes frames of 44100 Hz 16-bit stereo (left, right
 // interleaved) into out (null to discard) and advances every playing buffer by exactly that.
