@@ -1,6 +1,8 @@
 #include "tools/lib/dxtcodec.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace vp3tools
@@ -42,6 +44,38 @@ void ColourPalette(uint16_t c0, uint16_t c1, bool fourColours, uint8_t pal[4][4]
     pal[3][3] = fourColours ? 255 : 0;
 }
 
+// Indices of the nearest palette entries and their summed squared error.
+uint32_t PickIndices(const uint8_t* px, bool transparent, bool four, const uint8_t pal[4][4],
+                     uint32_t* indices)
+{
+    uint32_t total = 0;
+    *indices = 0;
+    for (int i = 0; i < 16; i++)
+    {
+        const uint8_t* p = px + i * 4;
+        int best = 3;
+        if (!(transparent && p[3] < 128))
+        {
+            int bestDist = 1 << 30;
+            for (int e = 0; e < (four ? 4 : 3); e++)
+            {
+                int d = 0;
+                for (int k = 0; k < 3; k++)
+                    d += (int(p[k]) - pal[e][k]) * (int(p[k]) - pal[e][k]);
+                if (d < bestDist)
+                {
+                    bestDist = d;
+                    best = e;
+                }
+            }
+            total += uint32_t(bestDist);
+        }
+        *indices |= uint32_t(best) << (2 * i);
+    }
+    return total;
+}
+
+// End points at two corners of the colours' bounding box: of the four diagonals, the one that fits best.
 void EncodeColour(const uint8_t* px, bool dxt1, uint8_t* out)
 {
     bool transparent = false;
@@ -61,44 +95,37 @@ void EncodeColour(const uint8_t* px, bool dxt1, uint8_t* out)
     }
     if (lo[0] > hi[0]) // every pixel transparent
         lo[0] = lo[1] = lo[2] = hi[0] = hi[1] = hi[2] = 0;
-    uint16_t c0 = To565(hi[0], hi[1], hi[2]);
-    uint16_t c1 = To565(lo[0], lo[1], lo[2]);
-    // Four colours need c0 > c1, three colours with transparency c0 <= c1.
-    if (transparent)
-        std::swap(c0, c1);
-    bool four = c0 > c1 || !dxt1;
-    uint8_t pal[4][4];
-    ColourPalette(c0, c1, four, pal);
-    uint32_t indices = 0;
-    for (int i = 0; i < 16; i++)
+
+    uint32_t bestError = UINT32_MAX, bestIndices = 0;
+    uint16_t best0 = 0, best1 = 0;
+    for (int flip = 0; flip < 4; flip++)
     {
-        const uint8_t* p = px + i * 4;
-        int best = 0;
-        if (transparent && p[3] < 128)
-            best = 3;
-        else
+        uint32_t a[3] = {hi[0], (flip & 1) ? lo[1] : hi[1], (flip & 2) ? lo[2] : hi[2]};
+        uint32_t b[3] = {lo[0], (flip & 1) ? hi[1] : lo[1], (flip & 2) ? hi[2] : lo[2]};
+        uint16_t c0 = To565(a[0], a[1], a[2]);
+        uint16_t c1 = To565(b[0], b[1], b[2]);
+        // Four colours need c0 > c1, three colours with transparency c0 <= c1.
+        if ((c0 < c1) != transparent && c0 != c1)
+            std::swap(c0, c1);
+        bool four = c0 > c1 || !dxt1;
+        uint8_t pal[4][4];
+        ColourPalette(c0, c1, four, pal);
+        uint32_t indices;
+        uint32_t error = PickIndices(px, transparent, four, pal, &indices);
+        if (error < bestError)
         {
-            int bestDist = 1 << 30;
-            for (int e = 0; e < (four ? 4 : 3); e++)
-            {
-                int d = 0;
-                for (int k = 0; k < 3; k++)
-                    d += (int(p[k]) - pal[e][k]) * (int(p[k]) - pal[e][k]);
-                if (d < bestDist)
-                {
-                    bestDist = d;
-                    best = e;
-                }
-            }
+            bestError = error;
+            bestIndices = indices;
+            best0 = c0;
+            best1 = c1;
         }
-        indices |= uint32_t(best) << (2 * i);
     }
-    out[0] = uint8_t(c0);
-    out[1] = uint8_t(c0 >> 8);
-    out[2] = uint8_t(c1);
-    out[3] = uint8_t(c1 >> 8);
+    out[0] = uint8_t(best0);
+    out[1] = uint8_t(best0 >> 8);
+    out[2] = uint8_t(best1);
+    out[3] = uint8_t(best1 >> 8);
     for (int k = 0; k < 4; k++)
-        out[4 + k] = uint8_t(indices >> (8 * k));
+        out[4 + k] = uint8_t(bestIndices >> (8 * k));
 }
 
 void DecodeColour(const uint8_t* in, bool dxt1, uint8_t* px)
