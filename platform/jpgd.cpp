@@ -14,8 +14,9 @@
 namespace
 {
 constexpr int INPUT_BUFFER_SIZE = 4096;
-// Enough for the coefficients of a progressive picture of JPGD_MAX_DIMENSION squared in grey.
-constexpr long MEMORY_LIMIT = 640L << 20;
+// Progressive pictures keep every coefficient: 256 MiB hold a colour one of about 9000 x 9000,
+// far beyond any texture, and keep a forged size from taking the machine's memory.
+constexpr long MEMORY_LIMIT = 256L << 20;
 // libjpeg-turbo's own tools refuse more scans than this; real encoders write about ten.
 constexpr int SCAN_LIMIT = 500;
 } // namespace

@@ -317,3 +317,40 @@ TEST(Jpgd, DecodeBeforeBeginFailsAndBeginTwiceIsHarmless)
     EXPECT_EQ(len, 8u);
     EXPECT_NEAR(static_cast<const uint8_t*>(line)[0], 77, 2);
 }
+
+TEST(Jpgd, ForgedSizesAreRefusedNotAllocated)
+{
+    vp3tools::JpgDesc desc;
+    desc.width = 16;
+    desc.height = 16;
+    desc.progressive = true;
+    desc.fullChroma = true;
+    std::vector<uint8_t> jpg = vp3tools::WriteJpg(desc, Picture(16, 16, 3));
+    size_t sof = 2;
+    while (sof + 4 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] == 0xC2))
+        sof += 2 + (jpg[sof + 2] << 8 | jpg[sof + 3]);
+    ASSERT_LT(sof + 9, jpg.size());
+    auto forge = [&](uint32_t w, uint32_t h)
+    {
+        std::vector<uint8_t> f = jpg;
+        f[sof + 5] = uint8_t(h >> 8);
+        f[sof + 6] = uint8_t(h);
+        f[sof + 7] = uint8_t(w >> 8);
+        f[sof + 8] = uint8_t(w);
+        return f;
+    };
+    {
+        BytesStream stream(forge(20000, 16));
+        jpeg_decoder dec(&stream);
+        EXPECT_EQ(dec.get_error_code(), JPGD_TOO_LARGE);
+    }
+    {
+        // Three full-resolution coefficient planes of 16000 x 16000 exceed the decoder's memory limit.
+        BytesStream stream(forge(16000, 16000));
+        jpeg_decoder dec(&stream);
+        ASSERT_EQ(dec.get_error_code(), JPGD_SUCCESS);
+        EXPECT_EQ(dec.get_width(), 16000);
+        EXPECT_EQ(dec.begin(), JPGD_FAILED);
+        EXPECT_EQ(dec.get_error_code(), JPGD_NOTENOUGHMEM);
+    }
+}
