@@ -79,3 +79,13 @@ void SetLastError(DWORD dwErrCode)
 {
     t_LastError = dwErrCode;
 }
+
+bool VisitKernelObject(HANDLE h, void (*visit)(KernelObject* object, void* context), void* context)
+{
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    auto it = Registry().find(static_cast<KernelObject*>(h));
+    if (it == Registry().end())
+        return false;
+    visit(*it, context);
+    return true;
+}

@@ -30,3 +30,8 @@ KernelObject* LookupKernelObject(HANDLE h);
 KernelObject* LookupKernelObject(HANDLE h, KernelObject::Kind kind);
 // Unregisters and deletes; false when the handle is not live.
 bool DestroyKernelObject(HANDLE h);
+
+// Calls visit with the live object behind h while the registry is locked, so a concurrent
+// CloseHandle cannot delete it meanwhile; false when the handle is not live. Keep visit short
+// and do not touch the registry from it.
+bool VisitKernelObject(HANDLE h, void (*visit)(KernelObject* object, void* context), void* context);

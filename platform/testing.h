@@ -17,3 +17,8 @@ void TestLocalTimeClear();
 // While capturing, OutputDebugStringA appends to a buffer instead of writing to stderr.
 void TestDebugOutputCapture(bool capture);
 std::string TestDebugOutputTake();
+
+// While set, WriteFile fails with ERROR_DISK_FULL once this many more bytes were written
+// (a full disk); TestFileWriteLimitClear lifts it.
+void TestFileWriteLimitSet(DWORD bytes);
+void TestFileWriteLimitClear();

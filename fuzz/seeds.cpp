@@ -1,0 +1,59 @@
+// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini and OUT/csv.
+#include "tools/lib/pakwriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using vp3tools::PakEntry;
+using vp3tools::PakWriter;
+
+namespace
+{
+void Text(const std::filesystem::path& p, const std::string& s)
+{
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+std::vector<uint8_t> Bytes(size_t n, uint8_t seed)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t((i / 7) % 5 == 0 ? i : i * seed + 3);
+    return v;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    std::filesystem::path out = argv[1];
+    for (const char* d : {"pak", "ini", "csv"})
+        std::filesystem::create_directories(out / d);
+
+    PakWriter all;
+    all.Add("stored.bin", Bytes(40, 3));
+    all.Add("scrambled.bin", Bytes(300, 5), PakEntry::SCRAMBLED);
+    all.Add("lzo.bin", Bytes(500, 7), PakEntry::COMPRESSED);
+    all.Add("lzo-scrambled.bin", Bytes(200, 9), PakEntry::COMPRESSED | PakEntry::SCRAMBLED);
+    all.Add("block0.bin", Bytes(30, 11), PakEntry::COMPRESSED, 0);
+    all.Add("empty.bin", {}, PakEntry::COMPRESSED);
+    all.Write((out / "pak" / "mixed.pak").string());
+    PakWriter one;
+    one.Add("LOOSE.TXT", Bytes(10, 1));
+    one.Write((out / "pak" / "shadow.pak").string());
+    PakWriter bad;
+    bad.Add("bad.bin", Bytes(10, 2), PakEntry::COMPRESSED, 2);
+    bad.Write((out / "pak" / "method2.pak").string());
+
+    Text(out / "ini" / "game.ini",
+         "game_cursor\t= true\r\nsnd_volume\t= 0.750000\r\nscr_windowed\t= false\r\n"
+         "mus_volume\t= 0.450000\r\ndata_path\t= \"/srv/game data\"\r\n");
+    Text(out / "ini" / "odd.ini", "a = b c = d ; comment = x\n\"q\" = \"un closed\n e =\n");
+
+    Text(out / "csv" / "strings.csv",
+         "key;en;de\r\nMENU_WELCOME;\"Hello; you\";Hallo\r\n\r\nMB_TEXT;\"two\r\nlines\";x\r\n");
+    Text(out / "csv" / "numbers.csv", "1;2.5;-3e2;abc\n\"7\";;9999999999;1,5\n");
+    return 0;
+}
