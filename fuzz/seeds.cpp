@@ -1,4 +1,5 @@
 // Writes the seed corpus of the harnesses: OUT/pak, OUT/ini and OUT/csv.
+#include "seeds_graphics.h"
 #include "tools/lib/pakwriter.h"
 
 #include <filesystem>
@@ -55,5 +56,6 @@ int main(int argc, char** argv)
     Text(out / "csv" / "strings.csv",
          "key;en;de\r\nMENU_WELCOME;\"Hello; you\";Hallo\r\n\r\nMB_TEXT;\"two\r\nlines\";x\r\n");
     Text(out / "csv" / "numbers.csv", "1;2.5;-3e2;abc\n\"7\";;9999999999;1,5\n");
+    WriteGraphicsSeeds(out);
     return 0;
 }

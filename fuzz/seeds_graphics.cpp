@@ -1,4 +1,6 @@
-// Writes the seed corpus of the graphics harnesses: OUT/jpgd, OUT/sheetfile and OUT/symboltable.
+// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile and OUT/symboltable.
+#include "seeds_graphics.h"
+
 #include "tools/lib/jpgwriter.h"
 #include "tools/lib/sheetwriter.h"
 #include "tools/lib/symwriter.h"
@@ -27,11 +29,8 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, int components)
 }
 } // namespace
 
-int main(int argc, char** argv)
+void WriteGraphicsSeeds(const std::filesystem::path& out)
 {
-    if (argc != 2)
-        return 2;
-    std::filesystem::path out = argv[1];
     for (const char* d : {"jpgd", "sheetfile", "symboltable"})
         std::filesystem::create_directories(out / d);
 
@@ -71,5 +70,4 @@ int main(int argc, char** argv)
               both.insert(both.end(), dat.begin(), dat.end());
               return both;
           }());
-    return 0;
 }
