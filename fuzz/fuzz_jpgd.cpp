@@ -1,6 +1,10 @@
 // The JPEG decoder: the input as a stream served in pieces of a size the first byte picks, decoded
-// line by line; the decoder must never read on after the stream said it ended.
+// line by line or, when the first byte's bit 2 is set, into its power-of-two texture as the texture
+// loader does; the decoder must never read on after the stream said it ended.
+#include "engine/graphics/textureimage.h"
 #include "platform/jpgd.h"
+
+#include <vector>
 
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (decoder.begin() != JPGD_OKAY)
         return 0;
+    if (data[0] & 4)
+    {
+        uint32_t tw = NextPowerOfTwo(uint32_t(width)), th = NextPowerOfTwo(uint32_t(height));
+        if (uint64_t(tw) * th > (1u << 22))
+            return 0;
+        std::vector<uint8_t> texture(size_t(tw) * th * (decoder.get_num_components() == 1 ? 1 : 4));
+        DecodeJpegIntoTexture(&decoder, tw, th, texture.data());
+        return 0;
+    }
     const uint32_t lineBytes = uint32_t(width * decoder.get_bytes_per_pixel());
     volatile uint8_t sink = 0;
     for (int lines = 0;; lines++)

@@ -1,9 +1,11 @@
-// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile and OUT/symboltable.
+// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/symboltable, OUT/tga and OUT/dds.
 #include "seeds_graphics.h"
 
+#include "tools/lib/ddswriter.h"
 #include "tools/lib/jpgwriter.h"
 #include "tools/lib/sheetwriter.h"
 #include "tools/lib/symwriter.h"
+#include "tools/lib/tgawriter.h"
 
 #include <cmath>
 #include <filesystem>
@@ -31,7 +33,7 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, int components)
 
 void WriteGraphicsSeeds(const std::filesystem::path& out)
 {
-    for (const char* d : {"jpgd", "sheetfile", "symboltable"})
+    for (const char* d : {"jpgd", "sheetfile", "symboltable", "tga", "dds"})
         std::filesystem::create_directories(out / d);
 
     int n = 0;
@@ -45,7 +47,7 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
             d.progressive = progressive;
             d.quality = 60;
             // The first byte picks the stream's piece size.
-            Write(out / "jpgd" / ("pic" + std::to_string(n) + ".bin"), {uint8_t(n)},
+            Write(out / "jpgd" / ("pic" + std::to_string(n) + ".bin"), {uint8_t(n | (n & 1) << 2)},
                   vp3tools::WriteJpg(d, Picture(d.width, d.height, components)));
             n++;
         }
@@ -70,4 +72,34 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
               both.insert(both.end(), dat.begin(), dat.end());
               return both;
           }());
+
+    int t = 0;
+    for (uint8_t bits : {24, 32})
+        for (bool rle : {false, true})
+            for (bool topDown : {false, true})
+            {
+                vp3tools::TgaDesc d;
+                d.width = 7;
+                d.height = 5;
+                d.bitsPerPixel = bits;
+                d.rle = rle;
+                d.topDown = topDown;
+                std::vector<uint8_t> px = Picture(7, 5, bits / 8);
+                for (size_t i = 0; i < 12; i++)
+                    px[i] = 9; // a run
+                Write(out / "tga" / ("pic" + std::to_string(t++) + ".tga"), {}, vp3tools::WriteTga(d, px));
+            }
+
+    int k = 0;
+    for (vp3tools::DdsFormat f : {vp3tools::DdsFormat::A8R8G8B8, vp3tools::DdsFormat::DXT1,
+                                  vp3tools::DdsFormat::DXT3, vp3tools::DdsFormat::DXT5})
+    {
+        vp3tools::DdsDesc d;
+        d.width = 16;
+        d.height = 8;
+        d.format = f;
+        d.mipCount = 4;
+        Write(out / "dds" / ("tex" + std::to_string(k++) + ".dds"), {},
+              vp3tools::WriteDdsFromPixels(d, Picture(16, 8, 4)));
+    }
 }
