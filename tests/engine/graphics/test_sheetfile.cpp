@@ -99,7 +99,7 @@ TEST_F(SheetFileTest, MoreThan22AnimationsKeepTheFirst22)
 {
     SheetDesc d = TwoFrames();
     for (int i = 0; i < 25; i++)
-        d.animations.push_back({"a" + std::to_string(i), {uint16_t(i % 2)}, {}});
+        d.animations.push_back({std::string(1, 'a').append(std::to_string(i)), {uint16_t(i % 2)}, {}});
     ASSERT_TRUE(Parse(WriteSheet(d)));
     EXPECT_EQ(m_Sheet.animationCount, 22u);
     EXPECT_STREQ(m_Sheet.animations[21]->name, "a21");
