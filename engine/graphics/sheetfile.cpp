@@ -68,7 +68,7 @@ bool ParseSheetFile(const uint8_t* data, uint32_t size, uint32_t flags, const ch
         return false;
     if (U16At(data) != SHEET_VERSION)
     {
-        CLog::Print("%s: unsupported version of framesholder '%s'\n", funcName, fileName);
+        CLog::Print("%s: unsupported version of framesholder '%s'", funcName, fileName);
         return false;
     }
     uint32_t animationCount = U16At(data + 2);
@@ -77,7 +77,7 @@ bool ParseSheetFile(const uint8_t* data, uint32_t size, uint32_t flags, const ch
         return false;
     if ((flags & SHEET_READ_ANIMATIONS) && animationCount > SHEET_MAX_ANIMATIONS)
     {
-        CLog::Print("%s: too many animations in framesholder '%s' - truncated\n", funcName, fileName);
+        CLog::Print("%s: too many animations in framesholder '%s' - truncated", funcName, fileName);
         animationCount = SHEET_MAX_ANIMATIONS;
     }
 
@@ -121,7 +121,7 @@ bool ParseSheetFile(const uint8_t* data, uint32_t size, uint32_t flags, const ch
         uint32_t n = left >= 20 ? U32At(data + at + 16) : 0;
         if (left < 20 || n > (left - 20) / 2)
         {
-            CLog::Print("%s: failed to read animation %u of framesholder '%s'\n", funcName, i, fileName);
+            CLog::Print("%s: failed to read animation %u of framesholder '%s'", funcName, i, fileName);
             break;
         }
         // The frame numbers are little-endian in the file; copy them one by one.

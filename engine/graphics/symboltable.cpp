@@ -12,7 +12,7 @@ void ParseSymbolTable(const uint8_t* data, uint32_t size, SymbolTable* out)
         return;
     if (size > SYMBOL_TABLE_MAX_BYTES)
     {
-        CLog::Print("%s: too many symbols in symbol table\n", "CFont_LoadSymbolTable");
+        CLog::Print("%s: too many symbols in symbol table", "CFont_LoadSymbolTable");
         size = SYMBOL_TABLE_MAX_BYTES;
     }
     for (uint32_t i = 0; i < size; i++)

@@ -3,6 +3,7 @@
 #include "support/zonetest.h"
 #include "tools/lib/sheetwriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -85,8 +86,11 @@ TEST_F(SheetFileTest, RefusedFiles)
         m_Log.Clear();
         EXPECT_FALSE(Parse(c.bytes)) << c.what;
         EXPECT_EQ(m_Sheet.frames, nullptr) << c.what;
-        EXPECT_EQ(m_Log.Contains("CFramesHolder::Create: unsupported version of framesholder 'hall.dat'"),
-                  c.logged)
+        std::vector<std::string> lines = m_Log.Lines();
+        EXPECT_EQ(
+            std::count(lines.begin(), lines.end(),
+                       std::string("CFramesHolder::Create: unsupported version of framesholder 'hall.dat'")),
+            c.logged ? 1 : 0)
             << c.what;
         if (!c.logged)
         {

@@ -5,6 +5,7 @@
 #include "tools/lib/sheetwriter.h"
 #include "tools/lib/symwriter.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -60,7 +61,10 @@ TEST(SymbolTable, ReadsAtMost511UnitsAndAnOddByte)
     ParseSymbolTable(big.data(), uint32_t(big.size()), &t);
     EXPECT_EQ(t.length, 511u);
     EXPECT_EQ(t.units[511], 0);
-    EXPECT_TRUE(log.Contains("CFont_LoadSymbolTable: too many symbols in symbol table"));
+    std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         std::string("CFont_LoadSymbolTable: too many symbols in symbol table")),
+              1);
 
     log.Clear();
     const uint8_t odd[] = {'A', 0, 'B'};
