@@ -1,4 +1,5 @@
-// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav and OUT/ogg.
+// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav, OUT/ogg and the graphics ones.
+#include "seeds_graphics.h"
 #include "tools/lib/oggwriter.h"
 #include "tools/lib/pakwriter.h"
 #include "tools/lib/wavwriter.h"
@@ -71,5 +72,6 @@ int main(int argc, char** argv)
         std::ofstream(out / "ogg" / ("tone" + std::to_string(channels) + ".ogg"), std::ios::binary)
             .write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
     }
+    WriteGraphicsSeeds(out);
     return 0;
 }

@@ -60,3 +60,39 @@ void TestFileWriteLimitClear();
 
 // While set, CreateThread fails as when the system has no resources left.
 void TestThreadFailCreate(bool fail);
+
+// ---- Windows and input ----------------------------------------------------------------
+#include <vector>
+
+// Message boxes shown headless, oldest first (caption and text in UTF-8); taking empties the list.
+struct TestMessageBox
+{
+    std::string caption;
+    std::string text;
+    UINT type;
+};
+std::vector<TestMessageBox> TestMessageBoxTake();
+
+// Pushes SDL events as a device would deliver them; the next PeekMessageA translates them.
+// Keys by SDL's key names ("A", "Left Shift", "Return", "F4"); the pushed modifier state follows
+// the pushed modifier keys. Buttons 0 left, 1 right, 2 middle (3 and up: extra buttons); x and y
+// in the SDL window's coordinates.
+bool TestPushKeyEvent(HWND hWnd, const char* keyName, bool down, bool repeat = false);
+bool TestPushTextEvent(HWND hWnd, const char* utf8);
+bool TestPushMouseButtonEvent(HWND hWnd, int button, bool down, int x, int y);
+bool TestPushMouseMotionEvent(HWND hWnd, int x, int y);
+enum TestWindowEvent
+{
+    TEST_WINDOW_CLOSE,
+    TEST_WINDOW_FOCUS_GAINED,
+    TEST_WINDOW_FOCUS_LOST,
+    TEST_WINDOW_MINIMIZED,
+    TEST_WINDOW_RESTORED
+};
+bool TestPushWindowEvent(HWND hWnd, TestWindowEvent kind);
+
+// Under a real X server: moves the pointer to (x, y) of the screen and presses and releases a
+// button (1 left, 2 middle, 3 right) through the server's input path. False without one.
+bool TestSystemClick(int x, int y, int button);
+// The ShowCursor display counter.
+int TestCursorDisplayCount();

@@ -1,0 +1,196 @@
+#include "engine/graphics/textureimage.h"
+
+#include "engine/ecore/strutils.h"
+
+namespace
+{
+uint32_t U16At(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t U32At(const uint8_t* p)
+{
+    return U16At(p) | U16At(p + 2) << 16;
+}
+
+// Walks the stored pixels of a TGA picture (expanding run-length packets) and hands each one to
+// put(texel index, top row first, pixel bytes); stops at the end of the data or of the image.
+template <typename Put>
+void WalkTgaPixels(const TgaHeader& header, const uint8_t* data, uint32_t size, Put put)
+{
+    const uint32_t bpp = header.bitsPerPixel / 8u;
+    const uint32_t w = header.width, h = header.height;
+    const uint64_t count = uint64_t(w) * h;
+    if (bpp == 0 || count == 0 || !data)
+        return;
+    const bool topDown = (header.descriptor & 0x20) != 0;
+    auto texel = [&](uint64_t i)
+    {
+        uint32_t row = uint32_t(i / w), x = uint32_t(i % w);
+        uint32_t y = topDown ? row : h - 1 - row;
+        return uint64_t(y) * w + x;
+    };
+    uint64_t i = 0;
+    uint32_t at = 0;
+    if (header.imageType != 10)
+    {
+        for (; i < count && size - at >= bpp; i++, at += bpp)
+            put(texel(i), data + at);
+        return;
+    }
+    while (i < count && at < size)
+    {
+        uint8_t packet = data[at++];
+        uint32_t n = (packet & 127u) + 1;
+        if (packet < 128)
+        {
+            for (uint32_t k = 0; k < n && i < count; k++, i++, at += bpp)
+            {
+                if (size - at < bpp)
+                    return;
+                put(texel(i), data + at);
+            }
+        }
+        else
+        {
+            if (size - at < bpp)
+                return;
+            for (uint32_t k = 0; k < n && i < count; k++, i++)
+                put(texel(i), data + at);
+            at += bpp;
+        }
+    }
+}
+} // namespace
+
+bool ReadTgaHeader(const uint8_t* data, uint32_t size, TgaHeader* out)
+{
+    if (!data || size < TGA_HEADER_SIZE)
+        return false;
+    out->colorMapType = data[1];
+    out->imageType = data[2];
+    out->width = uint16_t(U16At(data + 12));
+    out->height = uint16_t(U16At(data + 14));
+    out->bitsPerPixel = data[16];
+    out->descriptor = data[17];
+    return true;
+}
+
+bool IsTextureTga(const TgaHeader& header)
+{
+    return header.colorMapType == 0 && (header.imageType == 2 || header.imageType == 10) &&
+           (header.bitsPerPixel == 24 || header.bitsPerPixel == 32);
+}
+
+void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* out)
+{
+    const uint32_t bytes = uint32_t(header.width) * header.height * 4;
+    MemSet(out, 0, bytes);
+    if (header.bitsPerPixel == 24)
+    {
+        for (uint32_t i = 3; i < bytes; i += 4)
+            out[i] = 255;
+        WalkTgaPixels(header, pixelData, size,
+                      [&](uint64_t t, const uint8_t* p) { MemCopy(out + t * 4, p, 3); });
+    }
+    else if (header.bitsPerPixel == 32)
+        WalkTgaPixels(header, pixelData, size,
+                      [&](uint64_t t, const uint8_t* p) { MemCopy(out + t * 4, p, 4); });
+}
+
+bool DecodeTgaAlphaMask(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* mask)
+{
+    if (header.bitsPerPixel != 32)
+        return false;
+    MemSet(mask, 0, uint32_t(header.width) * header.height);
+    WalkTgaPixels(header, pixelData, size, [&](uint64_t t, const uint8_t* p) { mask[t] = p[3]; });
+    return true;
+}
+
+bool ProbeDdsHeader(const uint8_t* data, uint32_t size, DdsInfo* out)
+{
+    if (!data || size < DDS_HEADER_SIZE || MemCompare(data, "DDS ", 4) != 0)
+        return false;
+    const uint8_t* h = data + 4;
+    const uint32_t flags = U32At(h + 4);
+    const uint32_t pfFlags = U32At(h + 76), code = U32At(h + 80), bits = U32At(h + 84);
+    uint32_t format;
+    if (pfFlags & 0x4)
+    {
+        if (MemCompare(h + 80, "DXT", 3) != 0 || h[83] < '1' || h[83] > '5')
+            return false;
+        format = TEXTURE_FORMAT_DXT1 + uint32_t(h[83] - '1');
+    }
+    else if (code == 0 && bits == 32 && U32At(h + 88) == 0xFF0000 && U32At(h + 92) == 0xFF00 &&
+             U32At(h + 96) == 0xFF && U32At(h + 100) == 0xFF000000)
+        format = TEXTURE_FORMAT_A8R8G8B8;
+    else
+        return false;
+    out->height = U32At(h + 8);
+    out->width = U32At(h + 12);
+    const uint32_t mips = U32At(h + 24);
+    out->levels = (flags & 0x20000) ? (mips ? mips : 1) : 1;
+    out->format = format;
+    return true;
+}
+
+uint64_t GetDdsLevelSize(uint32_t format, uint32_t width, uint32_t height)
+{
+    if (format >= TEXTURE_FORMAT_DXT1 && format <= TEXTURE_FORMAT_DXT5)
+    {
+        uint64_t blocks = uint64_t(width / 4 ? width / 4 : 1) * (height / 4 ? height / 4 : 1);
+        return blocks * (format == TEXTURE_FORMAT_DXT1 ? 8 : 16);
+    }
+    return uint64_t(width ? width : 1) * 4 * (height ? height : 1);
+}
+
+uint32_t CountDdsUploadLevels(uint32_t width, uint32_t height, uint32_t levels)
+{
+    uint32_t level = 0;
+    while (width != 1 && height != 1 && level < levels)
+    {
+        level++;
+        width = width / 2 ? width / 2 : 1;
+        height = height / 2 ? height / 2 : 1;
+    }
+    return level;
+}
+
+uint32_t NextPowerOfTwo(uint32_t value)
+{
+    uint32_t p = 1;
+    while (p < value && p < 0x80000000u)
+        p <<= 1;
+    return p;
+}
+
+bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t texHeight, uint8_t* out)
+{
+    const uint32_t w = uint32_t(decoder->get_width()), h = uint32_t(decoder->get_height());
+    const uint32_t texelBytes = decoder->get_num_components() == 1 ? 1 : 4;
+    const uint32_t bpp = uint32_t(decoder->get_bytes_per_pixel());
+    MemSet(out, 0, texWidth * texHeight * texelBytes);
+    if (w > texWidth || h > texHeight || bpp < texelBytes)
+        return false;
+    const uint32_t top = (texHeight - h) / 2, left = (texWidth - w) / 2;
+    for (uint32_t line = 0; line < h; line++)
+    {
+        const void* p = nullptr;
+        uint32_t len = 0;
+        if (decoder->decode(&p, &len) != JPGD_OKAY || len < w * bpp)
+            return false;
+        const uint8_t* src = static_cast<const uint8_t*>(p);
+        uint8_t* dst = out + (uint64_t(top + line) * texWidth + left) * texelBytes;
+        if (texelBytes == 1)
+            MemCopy(dst, src, w);
+        else
+            for (uint32_t x = 0; x < w; x++, src += bpp, dst += 4)
+            {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                dst[3] = 255;
+            }
+    }
+    return true;
+}

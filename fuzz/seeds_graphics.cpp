@@ -1,0 +1,105 @@
+// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/symboltable, OUT/tga and OUT/dds.
+#include "seeds_graphics.h"
+
+#include "tools/lib/ddswriter.h"
+#include "tools/lib/jpgwriter.h"
+#include "tools/lib/sheetwriter.h"
+#include "tools/lib/symwriter.h"
+#include "tools/lib/tgawriter.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace
+{
+void Write(const std::filesystem::path& p, const std::vector<uint8_t>& prefix,
+           const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(prefix.data()), std::streamsize(prefix.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> Picture(uint32_t w, uint32_t h, int components)
+{
+    std::vector<uint8_t> px(size_t(w) * h * components);
+    for (size_t i = 0; i < px.size(); i++)
+        px[i] = uint8_t(128 + 100 * std::sin(0.1 * double(i)));
+    return px;
+}
+} // namespace
+
+void WriteGraphicsSeeds(const std::filesystem::path& out)
+{
+    for (const char* d : {"jpgd", "sheetfile", "symboltable", "tga", "dds"})
+        std::filesystem::create_directories(out / d);
+
+    int n = 0;
+    for (int components : {1, 3})
+        for (bool progressive : {false, true})
+        {
+            vp3tools::JpgDesc d;
+            d.width = 24 + n;
+            d.height = 9 + 2 * n;
+            d.components = components;
+            d.progressive = progressive;
+            d.quality = 60;
+            // The first byte picks the stream's piece size.
+            Write(out / "jpgd" / ("pic" + std::to_string(n) + ".bin"), {uint8_t(n | (n & 1) << 2)},
+                  vp3tools::WriteJpg(d, Picture(d.width, d.height, components)));
+            n++;
+        }
+
+    vp3tools::SheetDesc sheet;
+    sheet.frames = {{0, 0, 16, 16, "a.tga"}, {16, 0, 16, 16, "b.tga"}, {0, 16, 32, 8, ""}};
+    sheet.animations = {{"idle", {0}, {}}, {"walk", {0, 1, 2, 1}, {}}, {"bad", {7, 0xFFFF}, {}}};
+    Write(out / "sheetfile" / "sheet.dat", {}, vp3tools::WriteSheet(sheet));
+    sheet.animations.resize(1);
+    sheet.animations[0].countField = 100;
+    Write(out / "sheetfile" / "lying.dat", {}, vp3tools::WriteSheet(sheet));
+
+    vp3tools::SheetDesc font;
+    for (int g : {2, 0, 1, 1})
+        font.frames.push_back({uint16_t(g * 10), 0, uint16_t(8 + g), 12, vp3tools::FontFrameName(g)});
+    std::vector<uint8_t> sym = vp3tools::WriteSymbolTable(std::u16string(u"  Aa b\u00e9  C "));
+    Write(out / "symboltable" / "font.bin", {uint8_t(sym.size()), uint8_t(sym.size() >> 8)},
+          [&]
+          {
+              std::vector<uint8_t> both = sym;
+              std::vector<uint8_t> dat = vp3tools::WriteSheet(font);
+              both.insert(both.end(), dat.begin(), dat.end());
+              return both;
+          }());
+
+    int t = 0;
+    for (uint8_t bits : {24, 32})
+        for (bool rle : {false, true})
+            for (bool topDown : {false, true})
+            {
+                vp3tools::TgaDesc d;
+                d.width = 7;
+                d.height = 5;
+                d.bitsPerPixel = bits;
+                d.rle = rle;
+                d.topDown = topDown;
+                std::vector<uint8_t> px = Picture(7, 5, bits / 8);
+                for (size_t i = 0; i < 12; i++)
+                    px[i] = 9; // a run
+                Write(out / "tga" / ("pic" + std::to_string(t++) + ".tga"), {}, vp3tools::WriteTga(d, px));
+            }
+
+    int k = 0;
+    for (vp3tools::DdsFormat f : {vp3tools::DdsFormat::A8R8G8B8, vp3tools::DdsFormat::DXT1,
+                                  vp3tools::DdsFormat::DXT3, vp3tools::DdsFormat::DXT5})
+    {
+        vp3tools::DdsDesc d;
+        d.width = 16;
+        d.height = 8;
+        d.format = f;
+        d.mipCount = 4;
+        Write(out / "dds" / ("tex" + std::to_string(k++) + ".dds"), {},
+              vp3tools::WriteDdsFromPixels(d, Picture(16, 8, 4)));
+    }
+}
