@@ -21,10 +21,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-// The window layer defines the look-up; until it is linked in, devices come only from
-// D3D8CreateDeviceOnSdlWindow.
-extern SDL_Window* PlatformGetSdlWindow(HWND hWnd) __attribute__((weak));
-
 // The system's OpenGL driver keeps allocations for the life of the process; under the leak
 // checker they are not ours to report.
 extern "C" const char* __lsan_default_suppressions()
@@ -240,7 +236,7 @@ public:
         else
             D3D8Log("CreateDevice %u %u %u", adapter, type, flags);
         HWND hwnd = pp && pp->hDeviceWindow ? pp->hDeviceWindow : focus;
-        SDL_Window* window = (PlatformGetSdlWindow && hwnd) ? PlatformGetSdlWindow(hwnd) : nullptr;
+        SDL_Window* window = hwnd ? PlatformGetSdlWindow(hwnd) : nullptr;
         return CreateOn(window, adapter, type, flags, pp, out);
     }
 

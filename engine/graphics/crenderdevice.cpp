@@ -9,15 +9,8 @@
 
 #include <cstring>
 
-// The window objects and message boxes come with the window layer.
-#if __has_include("engine/ecore/cbasewnd.h")
 #include "engine/ecore/cbasewnd.h"
-#define VP3_HAVE_WINDOWS 1
-#endif
 
-#ifndef MB_ICONSTOP
-#define MB_ICONSTOP 0x00000010u
-#endif
 #ifndef MB_TASKMODAL
 #define MB_TASKMODAL 0x00002000u
 #endif
@@ -95,34 +88,19 @@ const D3DMATRIX* AsD3D(const CMatrix4& m)
 
 void Box(HWND owner, const char* text, UINT type)
 {
-#ifdef VP3_HAVE_WINDOWS
     MessageBoxA(owner, text, CAPTION, type);
-#else
-    (void)owner;
-    (void)type;
-    CLog::Print("%s: %s", CAPTION, text);
-#endif
 }
 
 HWND WindowHandle(CBaseWnd* window)
 {
-#ifdef VP3_HAVE_WINDOWS
     return window ? window->GetHwnd() : nullptr;
-#else
-    (void)window;
-    return nullptr;
-#endif
 }
 
 void ClientSize(CBaseWnd* window, int& width, int& height)
 {
     width = height = 0;
-#ifdef VP3_HAVE_WINDOWS
     if (window)
         window->GetClientSize(width, height);
-#else
-    (void)window;
-#endif
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "d3d8_fixture.h"
 
-#if __has_include("platform/winuser.h")
 #include "platform/win32.h"
 
 namespace
@@ -59,4 +58,3 @@ TEST_F(D3D8Hwnd, DeviceOnAWindowHandle)
 }
 
 } // namespace
-#endif

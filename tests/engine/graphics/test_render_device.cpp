@@ -3,7 +3,6 @@
 
 #include "engine/graphics/crenderdevice.h"
 
-#if __has_include("engine/ecore/cbasecustomwnd.h")
 #include "engine/ecore/cbasecustomwnd.h"
 #include "engine/ecore/mathutils.h"
 #include "engine/graphics/cindexbuffer.h"
@@ -455,4 +454,3 @@ TEST_F(RenderDeviceTest, PerspectiveCamera)
 }
 
 } // namespace
-#endif
