@@ -12,6 +12,7 @@
 #include "support/zonetest.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -288,10 +289,19 @@ TEST_F(RenderDeviceTest, RecoveryResetsAndRecreates)
     TestD3DMakeLost(0);
     EXPECT_EQ(CRenderDevice::Present(nullptr), D3DERR_DEVICELOST);
     EXPECT_TRUE(CRenderDevice::IsLost());
-    // Written while lost and never bound.
-    float* p = static_cast<float*>(vb.Lock(0, 0));
+    // A quad written while lost and never bound: pre-transformed, green.
+    struct V
+    {
+        float x, y, z, rhw;
+        uint32_t color;
+    };
+    const V quad[4] = {{1.5f, 1.5f, 0, 1, 0xFF00FF00},
+                       {9.5f, 1.5f, 0, 1, 0xFF00FF00},
+                       {1.5f, 9.5f, 0, 1, 0xFF00FF00},
+                       {9.5f, 9.5f, 0, 1, 0xFF00FF00}};
+    void* p = vb.Lock(0, 0);
     ASSERT_NE(p, nullptr);
-    p[0] = 7.0f;
+    memcpy(p, quad, sizeof(quad));
     vb.Unlock();
     Log();
     ASSERT_TRUE(CRenderDevice::RestoreLostDevice());
@@ -315,9 +325,26 @@ TEST_F(RenderDeviceTest, RecoveryResetsAndRecreates)
     EXPECT_TRUE(ib.IsCreated());
     EXPECT_EQ(CBaseRenderResource::GetRegistered(0), &vb);
     EXPECT_EQ(CBaseRenderResource::GetRegistered(1), &ib);
-    // The recreated buffer was filled whole from its copy: nothing is left to upload.
+    // The recreated buffer was filled whole from its copy: nothing is left to upload, and it
+    // draws what was written.
     EXPECT_TRUE(vb.GetDirtyRange().IsEmpty());
     CRenderDevice::SetViewport(CVec2(0.0f, 0.0f), CVec2(1.0f, 1.0f));
+    CRenderDevice::Clear(D3DCLEAR_TARGET, 0, 1.0f, 0);
+    CRenderDevice::BeginScene();
+    CRenderDevice::SetRenderState(D3DRS_ZENABLE, FALSE);
+    CRenderDevice::SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    CRenderDevice::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    CRenderDevice::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    vb.SetStream();
+    EXPECT_EQ(Starting(Log(), "VertexBuffer.Lock").size(), 0u);
+    CRenderDevice::Draw(CRenderDevice::PRIM_TRIANGLESTRIP, 0, 2);
+    CRenderDevice::EndScene();
+    ASSERT_EQ(CRenderDevice::Present(nullptr), D3D_OK);
+    std::vector<DWORD> px;
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(TestD3DReadFrame(px, w, h));
+    EXPECT_EQ(px[size_t(5) * w + 5] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(px[size_t(12) * w + 12] & 0xFFFFFF, 0u);
 }
 
 // Ten LOST answers lead to a new device; when that fails too the box shows, no device is
