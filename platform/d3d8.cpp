@@ -126,6 +126,11 @@ void TestD3DSetDisplayMode(UINT width, UINT height, DWORD format)
     g_d3d8.modeFormat = format;
 }
 
+void TestD3DDecodeDxtInSoftware(bool software)
+{
+    g_d3d8.softwareDxt = software;
+}
+
 void TestD3DMakeLost(UINT lostAnswers)
 {
     for (CD3D8Device* dev : g_d3d8.devices)

@@ -219,6 +219,7 @@ CD3D8Texture::CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT level
                            const D3D8FormatInfo* fmt, D3DPOOL pool)
     : CD3D8Resource(dev, pool), m_fmt(fmt), m_usage(usage)
 {
+    m_decodeDxt = fmt->compressed && (!g_d3d8Gl.hasS3tc || g_d3d8.softwareDxt);
     m_levels.resize(levels);
     for (UINT i = 0; i < levels; ++i)
     {
@@ -419,7 +420,7 @@ void CD3D8Texture::Upload(UINT level)
     if (!m_fmt->compressed)
         glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(m_fmt->internalFormat), GLsizei(l.width),
                      GLsizei(l.height), 0, m_fmt->glFormat, m_fmt->glType, l.data.data());
-    else if (g_d3d8Gl.hasS3tc)
+    else if (!m_decodeDxt)
         g_d3d8Gl.CompressedTexImage2D(GL_TEXTURE_2D, GLint(level), m_fmt->internalFormat, GLsizei(l.width),
                                       GLsizei(l.height), 0, GLsizei(l.data.size()), l.data.data());
     else

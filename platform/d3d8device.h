@@ -23,6 +23,7 @@ struct D3D8Globals
     CD3D8Device* lastPresented = nullptr;
     CD3D8Device* current = nullptr; // whose GL context is current
     DWORD nextResourceId = 1;
+    bool softwareDxt = false; // decode DXT here even where the driver has S3TC
 };
 
 extern D3D8Globals g_d3d8;
@@ -144,6 +145,7 @@ public:
 
     const D3D8FormatInfo* m_fmt;
     DWORD m_usage;
+    bool m_decodeDxt = false; // compressed levels go to OpenGL decoded
     std::vector<Level> m_levels;
     GLuint m_gl = 0;
     // Sampler parameters last given to the OpenGL texture object.

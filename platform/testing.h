@@ -42,6 +42,9 @@ void TestD3DRefuse(const char* method, int times);
 void TestD3DRefuseClear();
 // The display mode the adapter reports (format as a D3DFORMAT number); 0 restores the default.
 void TestD3DSetDisplayMode(UINT width, UINT height, DWORD format);
+// While set, compressed textures are decoded by the stand-in itself, as on a driver without
+// S3TC (textures created afterwards).
+void TestD3DDecodeDxtInSoftware(bool software);
 
 // Audio: while manual, the output device (or its clock) stays silent and moves nothing; the
 // mixer runs only in TestSoundMix, which mixes frames of 44100 Hz 16-bit stereo (left, right

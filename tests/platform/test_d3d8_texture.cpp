@@ -22,6 +22,7 @@ protected:
         Present();
         m_dev->SetTexture(0, nullptr);
     }
+    void CompressedChecks();
 };
 
 // Each uncompressed format samples as its channels say: missing alpha is opaque, A8 is black
@@ -99,8 +100,20 @@ TEST_F(D3D8Texture, NewTexturesAreZeroFilled)
 }
 
 // DXT1 (with its transparent index in three-colour mode) and DXT5 (interpolated alpha) decode to
-// the texels of the block encoding, computed here.
+// the texels of the block encoding, computed here; through the driver's S3TC and through the
+// stand-in's own decoder.
 TEST_F(D3D8Texture, CompressedTexturesDecode)
+{
+    for (bool software : {false, true})
+    {
+        SCOPED_TRACE(software ? "decoded by the stand-in" : "decoded by the driver");
+        TestD3DDecodeDxtInSoftware(software);
+        CompressedChecks();
+    }
+    TestD3DDecodeDxtInSoftware(false);
+}
+
+void D3D8Texture::CompressedChecks()
 {
     // DXT1, four-colour block: red and blue end points, indices 0,1,2,3 along each row.
     const WORD red = 0xF800, blue = 0x001F;
