@@ -239,12 +239,14 @@ CD3D8Texture::CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT level
         l.data.assign(size_t(l.pitch) * l.rows, 0);
         l.surface = new CD3D8Surface(this, i);
     }
-    dev->MakeCurrent();
-    glGenTextures(1, &m_gl);
-    glBindTexture(GL_TEXTURE_2D, m_gl);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-    for (UINT i = 0; i < levels; ++i)
-        Upload(i);
+    if (dev->MakeCurrent())
+    {
+        glGenTextures(1, &m_gl);
+        glBindTexture(GL_TEXTURE_2D, m_gl);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
+        for (UINT i = 0; i < levels; ++i)
+            Upload(i);
+    }
     dev->m_stagesDirty = true;
 }
 
@@ -252,8 +254,8 @@ CD3D8Texture::~CD3D8Texture()
 {
     for (Level& l : m_levels)
         delete l.surface;
-    m_dev->MakeCurrent();
-    glDeleteTextures(1, &m_gl);
+    if (m_gl && m_dev->MakeCurrent())
+        glDeleteTextures(1, &m_gl);
 }
 
 ULONG CD3D8Texture::Release()
@@ -341,8 +343,8 @@ HRESULT CD3D8Texture::UnlockRect(UINT level)
     if (level >= m_levels.size() || !m_levels[level].locked)
         return D3DERR_INVALIDCALL;
     m_levels[level].locked = false;
-    m_dev->MakeCurrent();
-    Upload(level);
+    if (m_gl && m_dev->MakeCurrent())
+        Upload(level);
     return D3D_OK;
 }
 
@@ -497,8 +499,8 @@ HRESULT CD3D8Device::Init(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS
         return D3DERR_NOTAVAILABLE;
     g_d3d8.current = nullptr;
     g_d3d8.devices.push_back(this);
-    MakeCurrent();
-    if (!D3D8GlLoad())
+    m_windowId = SDL_GetWindowID(window);
+    if (!MakeCurrent() || !D3D8GlLoad())
         return D3DERR_NOTAVAILABLE;
     KeepDriverLoaded();
     if (!CreateTargets())
@@ -636,13 +638,15 @@ CD3D8Device::~CD3D8Device()
 {
     if (m_context)
     {
-        MakeCurrent();
-        if (g_d3d8Gl.loaded)
+        // The window may be gone already: its context then goes without our objects, which
+        // die with it.
+        if (MakeCurrent() && g_d3d8Gl.loaded)
         {
             DestroyTargets();
             glDeleteTextures(1, &m_white);
         }
-        SDL_GL_MakeCurrent(m_window, nullptr);
+        if (!m_windowGone)
+            SDL_GL_MakeCurrent(m_window, nullptr);
         SDL_GL_DeleteContext(m_context);
     }
     g_d3d8.devices.erase(std::remove(g_d3d8.devices.begin(), g_d3d8.devices.end(), this),
@@ -664,12 +668,23 @@ ULONG CD3D8Device::Release()
     return r;
 }
 
-void CD3D8Device::MakeCurrent()
+// False once the window is destroyed: the device then draws nothing.
+bool CD3D8Device::MakeCurrent()
 {
+    if (m_windowGone)
+        return false;
+    if (SDL_GetWindowFromID(m_windowId) != m_window)
+    {
+        m_windowGone = true;
+        if (g_d3d8.current == this)
+            g_d3d8.current = nullptr;
+        return false;
+    }
     if (g_d3d8.current == this)
-        return;
+        return true;
     SDL_GL_MakeCurrent(m_window, m_context);
     g_d3d8.current = this;
+    return true;
 }
 
 void CD3D8Device::ResourceCreated(CD3D8Resource* r)
@@ -856,7 +871,8 @@ HRESULT CD3D8Device::Reset(D3DPRESENT_PARAMETERS* pp)
     for (CD3D8Resource* r : m_resources)
         if (r->Pool() == D3DPOOL_DEFAULT)
             return D3DERR_INVALIDCALL;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return D3DERR_INVALIDCALL;
     DestroyTargets();
     m_pp = *pp;
     if (!CreateTargets())
@@ -880,7 +896,8 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         return D3DERR_INVALIDCALL;
     if (CheckWindowLoss() || m_loss != LossState::None)
         return D3DERR_DEVICELOST;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return D3DERR_INVALIDCALL;
     const D3D8Gl& gl = g_d3d8Gl;
     glDisable(GL_SCISSOR_TEST);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
@@ -904,9 +921,8 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 
 bool CD3D8Device::ReadPresented(std::vector<DWORD>& pixels, UINT& width, UINT& height)
 {
-    if (!m_hasPresented)
+    if (!m_hasPresented || !MakeCurrent())
         return false;
-    MakeCurrent();
     const D3D8Gl& gl = g_d3d8Gl;
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_presentedFbo);
     std::vector<BYTE> rgba(size_t(m_width) * m_height * 4);
@@ -1016,9 +1032,8 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         return D3DERR_INVALIDCALL;
     if (count && !rects)
         return D3DERR_INVALIDCALL;
-    if (m_loss != LossState::None)
+    if (m_loss != LossState::None || !MakeCurrent())
         return D3D_OK;
-    MakeCurrent();
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET)
         bits |= GL_COLOR_BUFFER_BIT;

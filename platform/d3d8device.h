@@ -208,7 +208,7 @@ public:
     HRESULT SetIndices(IDirect3DIndexBuffer8* ib, UINT baseVertex) override;
 
     // Internal.
-    void MakeCurrent();
+    bool MakeCurrent();
     void MakeLost(UINT lostAnswers);
     // The window's full screen went away (away = true) or came back.
     void WindowFullscreen(SDL_Window* window, bool away);
@@ -236,6 +236,8 @@ private:
 
     ULONG m_refs = 1;
     SDL_Window* m_window = nullptr;
+    DWORD m_windowId = 0;
+    bool m_windowGone = false;
     SDL_GLContext m_context = nullptr;
     DWORD m_flags = 0;
     D3DPRESENT_PARAMETERS m_pp{};

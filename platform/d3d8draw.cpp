@@ -904,7 +904,8 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
     GLenum mode = GL_POINTS;
     UINT dummy = 0;
     VertexCount(type, 0, dummy, mode);
-    MakeCurrent();
+    if (!MakeCurrent())
+        return D3D_OK;
     const Layout& l = *FindLayout(m_fvf);
     const D3D8Gl& gl = g_d3d8Gl;
     if (!indices)

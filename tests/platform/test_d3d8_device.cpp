@@ -333,6 +333,37 @@ TEST_F(D3D8Device, RefusedCalls)
         D3DERR_INVALIDCALL);
 }
 
+// A window destroyed before its device: the device draws nothing, and it and its resources
+// still go away cleanly (the game deletes its window before it shuts the device down).
+TEST_F(D3D8Device, WindowDestroyedBeforeTheDevice)
+{
+    SDL_Window* window = SDL_CreateWindow("gone", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr);
+    D3DPRESENT_PARAMETERS pp = Params();
+    IDirect3DDevice8* dev = nullptr;
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+              D3D_OK);
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    SDL_DestroyWindow(window);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    EXPECT_EQ(tex->UnlockRect(0), D3D_OK);
+    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    dev->BeginScene();
+    dev->SetVertexShader(kTlFvf);
+    TlVertex v[3] = {{0, 0, 0, 1, 0, 0, 0}, {9, 0, 0, 1, 0, 0, 0}, {0, 9, 0, 1, 0, 0, 0}};
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3D_OK);
+    dev->EndScene();
+    EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    tex->Release();
+    EXPECT_EQ(dev->Release(), 0u);
+    // The fixture's device is unharmed.
+    Clear(0x123456);
+    Present();
+    EXPECT_EQ(Px(1, 1), 0x123456u);
+}
+
 // Resources hold their device: it lives until the last one is released.
 TEST_F(D3D8Device, ResourcesKeepTheDeviceAlive)
 {

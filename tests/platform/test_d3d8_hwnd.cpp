@@ -52,9 +52,11 @@ TEST_F(D3D8Hwnd, DeviceOnAWindowHandle)
     EXPECT_EQ(w, UINT(rc.right - rc.left));
     EXPECT_EQ(h, UINT(rc.bottom - rc.top));
     EXPECT_EQ(px[0] & 0xFFFFFF, 0x336699u);
+    // The game deletes its window before it shuts the device down.
+    DestroyWindow(hWnd);
+    EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(dev->Release(), 0u);
     d3d->Release();
-    DestroyWindow(hWnd);
 }
 
 } // namespace
