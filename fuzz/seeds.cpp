@@ -1,6 +1,8 @@
-// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini and OUT/csv.
+// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav, OUT/ogg and the graphics ones.
 #include "seeds_graphics.h"
+#include "tools/lib/oggwriter.h"
 #include "tools/lib/pakwriter.h"
+#include "tools/lib/wavwriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +32,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     std::filesystem::path out = argv[1];
-    for (const char* d : {"pak", "ini", "csv"})
+    for (const char* d : {"pak", "ini", "csv", "wav", "ogg"})
         std::filesystem::create_directories(out / d);
 
     PakWriter all;
@@ -56,6 +58,20 @@ int main(int argc, char** argv)
     Text(out / "csv" / "strings.csv",
          "key;en;de\r\nMENU_WELCOME;\"Hello; you\";Hallo\r\n\r\nMB_TEXT;\"two\r\nlines\";x\r\n");
     Text(out / "csv" / "numbers.csv", "1;2.5;-3e2;abc\n\"7\";;9999999999;1,5\n");
+    const std::vector<int16_t> pcm = {0, 900, 1800, 900, 0, -900, -1800, -900, 0, 450, -450, 0};
+    const std::vector<uint8_t> wav = WriteWav(2, 22050, 16, pcm.data(), pcm.size() * 2);
+    std::ofstream(out / "wav" / "short.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    std::vector<int16_t> tone(2 * 3000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int16_t(int((i * 37) % 4000) - 2000);
+    for (int channels : {1, 2})
+    {
+        const std::vector<uint8_t> ogg =
+            EncodeOggVorbis(channels, 22050, tone.data(), 3000 / size_t(channels), 0.1f);
+        std::ofstream(out / "ogg" / ("tone" + std::to_string(channels) + ".ogg"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+    }
     WriteGraphicsSeeds(out);
     return 0;
 }

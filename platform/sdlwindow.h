@@ -9,3 +9,9 @@ struct SDL_Window;
 
 // Null when the handle is not a live top-level window.
 SDL_Window* PlatformGetSdlWindow(HWND hWnd);
+
+// Where the window's client area shows in its drawable, in drawable pixels: all of it for a
+// window, the centred letterbox (aspect kept, borders around) of a scaled full-screen window.
+// The mouse is mapped back through the same rectangle. False when the handle is not a live
+// top-level window.
+bool PlatformGetClientViewport(HWND hWnd, int* x, int* y, int* width, int* height);

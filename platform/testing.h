@@ -18,7 +18,81 @@ void TestLocalTimeClear();
 void TestDebugOutputCapture(bool capture);
 std::string TestDebugOutputTake();
 
+// Direct3D stand-in.
+#include <vector>
+// The last frame presented by any device, as 0xAARRGGBB pixels, top row first. False when no
+// frame has been presented by a live device.
+bool TestD3DReadFrame(std::vector<DWORD>& pixels, UINT& width, UINT& height);
+// Writes the last presented frame as an RGB PNG file.
+bool TestD3DWritePng(const char* path);
+// Makes every live device lost: the next Present reports D3DERR_DEVICELOST and
+// TestCooperativeLevel answers D3DERR_DEVICELOST lostAnswers times, then D3DERR_DEVICENOTRESET
+// until Reset.
+void TestD3DMakeLost(UINT lostAnswers);
+// While enabled, every call that reaches the stand-in is logged as one line: the method name and
+// its arguments in decimal, separated by single spaces ("SetRenderState 27 1",
+// "DrawPrimitiveUP 5 2 28", "SetTexture 0 3" with resource ids counted from 1, 0 for none;
+// "CreateDevice adapter type flags width height format swapeffect windowed refreshrate").
+void TestD3DCallLogEnable(bool enable);
+std::vector<std::string> TestD3DCallLogTake();
+// Refuses the next `times` calls of the named method ("Direct3DCreate8", "CreateDevice",
+// "GetAdapterDisplayMode", "CheckDeviceType", "CreateTexture", "CreateVertexBuffer",
+// "CreateIndexBuffer", "Lock", "LockRect", "Reset"); times -1 refuses until cleared.
+void TestD3DRefuse(const char* method, int times);
+void TestD3DRefuseClear();
+// The display mode the adapter reports (format as a D3DFORMAT number); 0 restores the default.
+void TestD3DSetDisplayMode(UINT width, UINT height, DWORD format);
+
+// Audio: while manual, the output device (or its clock) stays silent and moves nothing; the
+// mixer runs only in TestSoundMix, which mixes frames of 44100 Hz 16-bit stereo (left, right
+// interleaved) into out (null to discard) and advances every playing buffer by exactly that.
+void TestSoundSetManual(bool manual);
+void TestSoundMix(SHORT* out, DWORD frames);
+// Secondary sound buffers alive.
+DWORD TestSoundBufferCount();
+// While set, DirectSoundCreate fails as on a machine without a sound device.
+void TestSoundFailCreate(bool fail);
+
 // While set, WriteFile fails with ERROR_DISK_FULL once this many more bytes were written
 // (a full disk); TestFileWriteLimitClear lifts it.
 void TestFileWriteLimitSet(DWORD bytes);
 void TestFileWriteLimitClear();
+
+// While set, CreateThread fails as when the system has no resources left.
+void TestThreadFailCreate(bool fail);
+
+// ---- Windows and input ----------------------------------------------------------------
+#include <vector>
+
+// Message boxes shown headless, oldest first (caption and text in UTF-8); taking empties the list.
+struct TestMessageBox
+{
+    std::string caption;
+    std::string text;
+    UINT type;
+};
+std::vector<TestMessageBox> TestMessageBoxTake();
+
+// Pushes SDL events as a device would deliver them; the next PeekMessageA translates them.
+// Keys by SDL's key names ("A", "Left Shift", "Return", "F4"); the pushed modifier state follows
+// the pushed modifier keys. Buttons 0 left, 1 right, 2 middle (3 and up: extra buttons); x and y
+// in the SDL window's coordinates.
+bool TestPushKeyEvent(HWND hWnd, const char* keyName, bool down, bool repeat = false);
+bool TestPushTextEvent(HWND hWnd, const char* utf8);
+bool TestPushMouseButtonEvent(HWND hWnd, int button, bool down, int x, int y);
+bool TestPushMouseMotionEvent(HWND hWnd, int x, int y);
+enum TestWindowEvent
+{
+    TEST_WINDOW_CLOSE,
+    TEST_WINDOW_FOCUS_GAINED,
+    TEST_WINDOW_FOCUS_LOST,
+    TEST_WINDOW_MINIMIZED,
+    TEST_WINDOW_RESTORED
+};
+bool TestPushWindowEvent(HWND hWnd, TestWindowEvent kind);
+
+// Under a real X server: moves the pointer to (x, y) of the screen and presses and releases a
+// button (1 left, 2 middle, 3 right) through the server's input path. False without one.
+bool TestSystemClick(int x, int y, int button);
+// The ShowCursor display counter.
+int TestCursorDisplayCount();

@@ -4,6 +4,7 @@
 #include "platform/syncobject.h"
 #include "platform/winbase.h"
 
+#include "platform/testing.h"
 #include <atomic>
 #include <pthread.h>
 
@@ -107,9 +108,24 @@ HANDLE GetCurrentProcess()
     return reinterpret_cast<HANDLE>(kCurrentProcessPseudoHandle);
 }
 
+namespace
+{
+std::atomic<bool> g_FailCreate{false};
+}
+
+void TestThreadFailCreate(bool fail)
+{
+    g_FailCreate.store(fail);
+}
+
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T dwStackSize, LPTHREAD_START_ROUTINE lpStartAddress,
                     LPVOID lpParameter, DWORD dwCreationFlags, LPDWORD lpThreadId)
 {
+    if (g_FailCreate.load())
+    {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     // Suspended creation is not supported; the program never asks for it.
     if (!lpStartAddress || (dwCreationFlags & ~DWORD(STACK_SIZE_PARAM_IS_A_RESERVATION)) != 0)
     {

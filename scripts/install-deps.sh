@@ -9,6 +9,7 @@ packages=(
   liblzo2-dev liblua5.1-0-dev libpugixml-dev libvorbis-dev libogg-dev
   libjpeg62-turbo-dev libdw-dev libstb-dev
   xvfb xauth
+  libxtst6
 )
 
 missing=()

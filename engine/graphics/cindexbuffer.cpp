@@ -1,0 +1,115 @@
+#include "engine/graphics/cindexbuffer.h"
+
+#include "engine/ecore/cmemmanager.h"
+#include "engine/graphics/crenderdevice.h"
+
+#include <cstring>
+
+CIndexBuffer::CIndexBuffer(uint32_t indexSize, uint32_t indexCount, bool dynamic)
+    : CBaseRenderResource(KIND_INDEX_BUFFER), m_indexSize(indexSize == 2 ? 2 : 4), m_dynamic(dynamic ? 1 : 0), m_shadow(nullptr),
+      m_buffer(nullptr), m_indexCount(indexCount), m_locked(nullptr), m_lockedSize(0), m_dirty{0, 0}
+{
+    CMemCategoryScope category(16);
+    m_shadow = static_cast<uint8_t*>(ZONE_ALLOC(size_t(m_indexSize) * m_indexCount));
+    if (!m_shadow)
+        m_indexCount = 0;
+    else
+        memset(m_shadow, 0, size_t(m_indexSize) * m_indexCount);
+}
+
+CIndexBuffer::~CIndexBuffer()
+{
+    if (m_buffer)
+        CIndexBuffer::Release();
+    if (m_shadow)
+    {
+        CMemCategoryScope category(16);
+        ZONE_FREE(m_shadow);
+    }
+}
+
+bool CIndexBuffer::Create()
+{
+    IDirect3DDevice8* dev = CRenderDevice::GetDevice();
+    if (!dev)
+    {
+        MarkLost();
+        return false;
+    }
+    if (m_buffer || m_indexCount == 0)
+        return m_buffer != nullptr;
+    const UINT bytes = m_indexSize * m_indexCount;
+    if (FAILED(dev->CreateIndexBuffer(bytes, D3DUSAGE_WRITEONLY | (m_dynamic ? D3DUSAGE_DYNAMIC : 0u),
+                                      m_indexSize == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32, D3DPOOL_DEFAULT, &m_buffer)))
+    {
+        m_buffer = nullptr;
+        return false;
+    }
+    BYTE* p = nullptr;
+    if (SUCCEEDED(m_buffer->Lock(0, bytes, &p, 0)) && p)
+    {
+        memcpy(p, m_shadow, bytes);
+        m_buffer->Unlock();
+        m_dirty.Clear();
+    }
+    else
+    {
+        // Uploaded at the next bind instead.
+        m_dirty.first = 0;
+        m_dirty.count = m_indexCount;
+    }
+    return CBaseRenderResource::Create();
+}
+
+void CIndexBuffer::Release()
+{
+    CBaseRenderResource::Release();
+    if (m_buffer)
+        m_buffer->Release();
+    m_buffer = nullptr;
+}
+
+void* CIndexBuffer::Lock(uint32_t first, uint32_t count)
+{
+    if (first > m_indexCount)
+        return nullptr;
+    if (count == 0)
+        count = m_indexCount - first;
+    if (count > m_indexCount - first)
+        return nullptr;
+    m_locked = m_shadow + size_t(first) * m_indexSize;
+    m_lockedSize = count * m_indexSize;
+    m_dirty.Merge(first, count);
+    return m_locked;
+}
+
+void CIndexBuffer::Unlock()
+{
+    m_locked = nullptr;
+    m_lockedSize = 0;
+}
+
+void CIndexBuffer::SetIndices()
+{
+    IDirect3DDevice8* dev = CRenderDevice::GetDevice();
+    if (!dev)
+        return;
+    if (!m_buffer)
+    {
+        // Nothing of ours to draw from: leave no other buffer bound either.
+        dev->SetIndices(nullptr, 0);
+        return;
+    }
+    if (!m_dirty.IsEmpty())
+    {
+        BYTE* p = nullptr;
+        const UINT offset = m_dirty.first * m_indexSize, bytes = m_dirty.count * m_indexSize;
+        if (SUCCEEDED(m_buffer->Lock(offset, bytes, &p, m_dynamic ? D3DLOCK_DISCARD : 0u)) && p)
+        {
+            memcpy(p, m_shadow + offset, bytes);
+            m_buffer->Unlock();
+            m_dirty.Clear();
+        }
+    }
+    dev->SetIndices(m_buffer, 0);
+}

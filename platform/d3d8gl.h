@@ -1,0 +1,32 @@
+#pragma once
+// Internal to the Direct3D stand-in: the OpenGL entry points beyond 1.1, loaded once through SDL.
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+struct D3D8Gl
+{
+    PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
+    PFNGLCLIENTACTIVETEXTUREARBPROC ClientActiveTexture = nullptr;
+    PFNGLCOMPRESSEDTEXIMAGE2DPROC CompressedTexImage2D = nullptr;
+    PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;
+    PFNGLSECONDARYCOLORPOINTERPROC SecondaryColorPointer = nullptr;
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+    bool hasS3tc = false;
+    bool hasDepthClamp = false;
+    bool loaded = false;
+};
+
+extern D3D8Gl g_d3d8Gl;
+
+// Loads the entry points with the current context; false when one is missing.
+bool D3D8GlLoad();

@@ -1,0 +1,356 @@
+// The device's life: adapter queries, the lost state and Reset, resource locks, the call log,
+// refusals and the frame hooks.
+
+#include "d3d8_fixture.h"
+
+#include <cstdio>
+#include <unistd.h>
+#include <string>
+
+namespace
+{
+
+class D3D8Device : public D3D8Test
+{
+};
+
+TEST_F(D3D8Device, AdapterDisplayModeAndDeviceTypes)
+{
+    EXPECT_EQ(m_d3d->GetAdapterCount(), 1u);
+    D3DADAPTER_IDENTIFIER8 id;
+    ASSERT_EQ(m_d3d->GetAdapterIdentifier(0, 0, &id), D3D_OK);
+    EXPECT_STRNE(id.Description, "");
+    EXPECT_EQ(m_d3d->GetAdapterIdentifier(1, 0, &id), D3DERR_INVALIDCALL);
+
+    TestD3DSetDisplayMode(800, 600, D3DFMT_R5G6B5);
+    D3DDISPLAYMODE mode;
+    ASSERT_EQ(m_d3d->GetAdapterDisplayMode(0, &mode), D3D_OK);
+    EXPECT_EQ(mode.Width, 800u);
+    EXPECT_EQ(mode.Height, 600u);
+    EXPECT_EQ(mode.Format, D3DFMT_R5G6B5);
+
+    struct Case
+    {
+        D3DFORMAT display, back;
+        HRESULT want;
+    } cases[] = {
+        {D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, D3D_OK},     {D3DFMT_R5G6B5, D3DFMT_R5G6B5, D3D_OK},
+        {D3DFMT_X1R5G5B5, D3DFMT_X1R5G5B5, D3D_OK},     {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3D_OK},
+        {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8, D3DERR_NOTAVAILABLE}, {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, D3DERR_NOTAVAILABLE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_d3d->CheckDeviceType(0, D3DDEVTYPE_HAL, c.display, c.back, TRUE), c.want) << c.display << "/" << c.back;
+    EXPECT_EQ(Direct3DCreate8(219), nullptr);
+}
+
+// A lost device: Present reports it, TestCooperativeLevel answers LOST as often as asked and
+// then NOTRESET; Reset needs the default-pool resources released, then restores Direct3D's
+// defaults and unbinds everything.
+TEST_F(D3D8Device, LostDeviceAndReset)
+{
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    m_dev->SetTexture(0, tex);
+    m_dev->SetStreamSource(0, vb, sizeof(TlVertex));
+    m_dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    D3DVIEWPORT8 vp = {4, 4, 8, 8, 0.0f, 1.0f};
+    m_dev->SetViewport(&vp);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3D_OK);
+
+    TestD3DMakeLost(2);
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    D3DPRESENT_PARAMETERS pp = Params();
+    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    // Drawing while lost succeeds and does nothing.
+    m_dev->BeginScene();
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    m_dev->EndScene();
+    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_INVALIDCALL); // resources still alive
+    tex->Release();
+    vb->Release();
+    ASSERT_EQ(m_dev->Reset(&pp), D3D_OK);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3D_OK);
+
+    DWORD v = 0;
+    m_dev->GetRenderState(D3DRS_LIGHTING, &v);
+    EXPECT_EQ(v, DWORD(TRUE));
+    m_dev->GetRenderState(D3DRS_ZENABLE, &v);
+    EXPECT_EQ(v, DWORD(D3DZB_TRUE));
+    m_dev->GetRenderState(D3DRS_ALPHAFUNC, &v);
+    EXPECT_EQ(v, DWORD(D3DCMP_ALWAYS));
+    m_dev->GetTextureStageState(0, D3DTSS_COLOROP, &v);
+    EXPECT_EQ(v, DWORD(D3DTOP_MODULATE));
+    m_dev->GetTextureStageState(1, D3DTSS_COLOROP, &v);
+    EXPECT_EQ(v, DWORD(D3DTOP_DISABLE));
+    m_dev->GetTextureStageState(0, D3DTSS_MINFILTER, &v);
+    EXPECT_EQ(v, DWORD(D3DTEXF_POINT));
+    D3DVIEWPORT8 got;
+    m_dev->GetViewport(&got);
+    EXPECT_EQ(got.X, 0u);
+    EXPECT_EQ(got.Width, kW);
+    m_dev->SetVertexShader(kTlFvf);
+    m_dev->BeginScene();
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL); // stream unbound
+    m_dev->EndScene();
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    // Lost with no LOST answers: straight to NOTRESET.
+    TestD3DMakeLost(0);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(m_dev->Reset(&pp), D3D_OK);
+}
+
+// A full-screen device is lost while the window layer reports its window away from full
+// screen, then needs a Reset; a windowed device on the same window goes on.
+TEST_F(D3D8Device, FullScreenDeviceLostWhileItsWindowIsAway)
+{
+    D3DPRESENT_PARAMETERS pp = Params();
+    pp.Windowed = FALSE;
+    pp.SwapEffect = D3DSWAPEFFECT_FLIP;
+    pp.FullScreen_RefreshRateInHz = 60;
+    IDirect3DDevice8* full = nullptr;
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &full), D3D_OK);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3D_OK);
+    D3D8WindowFullscreenLost(m_window);
+    EXPECT_EQ(full->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(full->Reset(&pp), D3DERR_DEVICELOST);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    D3D8WindowFullscreenRegained(m_window);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(full->Reset(&pp), D3D_OK);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(full->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // Reset to a window: the window's full screen no longer matters.
+    D3D8WindowFullscreenLost(m_window);
+    EXPECT_EQ(full->Reset(&pp), D3DERR_DEVICELOST);
+    D3D8WindowFullscreenRegained(m_window);
+    pp.Windowed = TRUE;
+    pp.SwapEffect = D3DSWAPEFFECT_COPY;
+    EXPECT_EQ(full->Reset(&pp), D3D_OK);
+    D3D8WindowFullscreenLost(m_window);
+    EXPECT_EQ(full->TestCooperativeLevel(), D3D_OK);
+    D3D8WindowFullscreenRegained(m_window);
+    EXPECT_EQ(full->Release(), 0u);
+}
+
+// Reset may change the back buffer size; a back buffer of size 0 takes the window's.
+TEST_F(D3D8Device, ResetResizesTheBackBuffer)
+{
+    D3DPRESENT_PARAMETERS pp = Params();
+    pp.BackBufferWidth = 32;
+    pp.BackBufferHeight = 16;
+    ASSERT_EQ(m_dev->Reset(&pp), D3D_OK);
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF, 1.0f, 0);
+    ASSERT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    std::vector<DWORD> px;
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(TestD3DReadFrame(px, w, h));
+    EXPECT_EQ(w, 32u);
+    EXPECT_EQ(h, 16u);
+    EXPECT_EQ(px[5] & 0xFFFFFF, 0xFF00FFu);
+    pp.BackBufferWidth = pp.BackBufferHeight = 0;
+    ASSERT_EQ(m_dev->Reset(&pp), D3D_OK);
+    EXPECT_EQ(pp.BackBufferWidth, kW);
+    EXPECT_EQ(pp.BackBufferHeight, kH);
+}
+
+TEST_F(D3D8Device, BufferAndTextureLocks)
+{
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(m_dev->CreateVertexBuffer(64, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    BYTE* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+    for (int i = 0; i < 64; ++i)
+        p[i] = BYTE(i);
+    vb->Unlock();
+    // Discard keeps the contents.
+    ASSERT_EQ(vb->Lock(16, 16, &p, D3DLOCK_DISCARD), D3D_OK);
+    EXPECT_EQ(p[0], 16);
+    vb->Unlock();
+    EXPECT_EQ(vb->Lock(60, 8, &p, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(vb->Lock(65, 0, &p, 0), D3DERR_INVALIDCALL);
+    D3DVERTEXBUFFER_DESC desc;
+    vb->GetDesc(&desc);
+    EXPECT_EQ(desc.Size, 64u);
+    EXPECT_EQ(desc.FVF, kTlFvf);
+    vb->Release();
+
+    IDirect3DIndexBuffer8* ib = nullptr;
+    EXPECT_EQ(m_dev->CreateIndexBuffer(12, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &ib), D3DERR_INVALIDCALL);
+    ASSERT_EQ(m_dev->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib), D3D_OK);
+    ASSERT_EQ(ib->Lock(4, 8, &p, 0), D3D_OK);
+    ib->Unlock();
+    ib->Release();
+
+    // Pitches: packed rows, or rows of 4 x 4 blocks.
+    struct Case
+    {
+        D3DFORMAT format;
+        UINT w, h;
+        INT pitch;
+    } cases[] = {{D3DFMT_A8R8G8B8, 8, 8, 32}, {D3DFMT_R5G6B5, 8, 8, 16}, {D3DFMT_A8, 8, 8, 8}, {D3DFMT_DXT1, 8, 8, 16}, {D3DFMT_DXT5, 8, 8, 32}};
+    for (const Case& c : cases)
+    {
+        IDirect3DTexture8* tex = nullptr;
+        ASSERT_EQ(m_dev->CreateTexture(c.w, c.h, 1, 0, c.format, D3DPOOL_DEFAULT, &tex), D3D_OK);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        EXPECT_EQ(lr.Pitch, c.pitch) << c.format;
+        EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL); // already locked
+        tex->UnlockRect(0);
+        RECT r = {4, 4, 8, 8};
+        D3DLOCKED_RECT sub;
+        ASSERT_EQ(tex->LockRect(0, &sub, &r, 0), D3D_OK);
+        tex->UnlockRect(0);
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+        tex->UnlockRect(0);
+        bool compressed = c.format == D3DFMT_DXT1 || c.format == D3DFMT_DXT5;
+        UINT bpp = c.format == D3DFMT_A8R8G8B8 ? 4 : c.format == D3DFMT_R5G6B5 ? 2 : 1;
+        ptrdiff_t offset = compressed ? ptrdiff_t(c.pitch) + (c.format == D3DFMT_DXT1 ? 8 : 16) : 4 * c.pitch + 4 * ptrdiff_t(bpp);
+        EXPECT_EQ(static_cast<BYTE*>(sub.pBits) - static_cast<BYTE*>(lr.pBits), offset) << c.format;
+        tex->Release();
+    }
+    IDirect3DTexture8* tex = nullptr;
+    EXPECT_EQ(m_dev->CreateTexture(6, 6, 1, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, &tex), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_UYVY, D3DPOOL_DEFAULT, &tex), D3DERR_INVALIDCALL);
+}
+
+// The call log shows what reached the device, in order.
+TEST_F(D3D8Device, CallLog)
+{
+    TestD3DCallLogEnable(true);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    m_dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    D3DMATRIX m = Identity();
+    m_dev->SetTransform(D3DTS_WORLD, &m);
+    IDirect3DTexture8* tex = nullptr;
+    m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex);
+    m_dev->SetTexture(0, nullptr);
+    m_dev->BeginScene();
+    m_dev->SetVertexShader(kTlFvf);
+    EXPECT_EQ(Quad(0, 0, 4, 4, 0xFFFFFFFF), D3D_OK);
+    m_dev->EndScene();
+    std::vector<std::string> log = TestD3DCallLogTake();
+    std::vector<std::string> want = {"SetRenderState 27 1", "SetTextureStageState 1 1 1", "SetTransform 256", "CreateTexture 4 4 1 0 21 0",
+                                     "SetTexture 0 0", "BeginScene", "SetVertexShader 324", "DrawPrimitiveUP 5 2 28", "EndScene"};
+    EXPECT_EQ(log, want);
+    EXPECT_TRUE(TestD3DCallLogTake().empty());
+    tex->Release();
+    log = TestD3DCallLogTake();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("Texture.Release ", 0), 0u);
+}
+
+TEST_F(D3D8Device, RefusedCalls)
+{
+    TestD3DRefuse("Direct3DCreate8", 1);
+    EXPECT_EQ(Direct3DCreate8(D3D_SDK_VERSION), nullptr);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    d3d->Release();
+
+    TestD3DRefuse("CreateTexture", 1);
+    IDirect3DTexture8* tex = nullptr;
+    EXPECT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(tex, nullptr);
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    TestD3DRefuse("LockRect", -1);
+    D3DLOCKED_RECT lr;
+    EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);
+    TestD3DRefuseClear();
+    EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
+    tex->UnlockRect(0);
+    tex->Release();
+
+    TestD3DRefuse("CreateVertexBuffer", 1);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    EXPECT_EQ(m_dev->CreateVertexBuffer(64, 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3DERR_OUTOFVIDEOMEMORY);
+    ASSERT_EQ(m_dev->CreateVertexBuffer(64, 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    TestD3DRefuse("Lock", 1);
+    BYTE* p = reinterpret_cast<BYTE*>(1);
+    EXPECT_EQ(vb->Lock(0, 0, &p, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(p, nullptr);
+    vb->Release();
+
+    TestD3DRefuse("CreateDevice", 1);
+    IDirect3DDevice8* second = nullptr;
+    D3DPRESENT_PARAMETERS pp = Params();
+    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &pp, &second),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, 0, &pp, &second), D3DERR_INVALIDCALL); // no vertex processing
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_MIXED_VERTEXPROCESSING, &pp, &second), D3D_OK);
+    EXPECT_EQ(second->Release(), 0u);
+
+    // A windowed back buffer must have the desktop's format.
+    TestD3DSetDisplayMode(0, 0, D3DFMT_R5G6B5);
+    EXPECT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3DERR_INVALIDCALL);
+    pp.BackBufferFormat = D3DFMT_R5G6B5;
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3D_OK);
+    EXPECT_EQ(second->Release(), 0u);
+    TestD3DSetDisplayMode(0, 0, 0);
+
+    // Without a window behind the handle there is no device.
+    EXPECT_EQ(m_d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &second), D3DERR_INVALIDCALL);
+}
+
+// Resources hold their device: it lives until the last one is released.
+TEST_F(D3D8Device, ResourcesKeepTheDeviceAlive)
+{
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    m_dev->SetTexture(0, tex);
+    EXPECT_EQ(m_dev->Release(), 1u);
+    IDirect3DDevice8* dev = nullptr;
+    ASSERT_EQ(tex->GetDevice(&dev), D3D_OK);
+    EXPECT_EQ(dev, m_dev);
+    dev->Release();
+    tex->Release(); // the device goes with it
+    m_dev = nullptr;
+}
+
+TEST_F(D3D8Device, FrameReadBackAndPng)
+{
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x123456, 1.0f, 0);
+    D3DRECT r = {2, 3, 5, 7};
+    m_dev->Clear(1, &r, D3DCLEAR_TARGET, 0xABCDEF, 1.0f, 0);
+    Present();
+    EXPECT_EQ(Px(0, 0), 0x123456u);
+    EXPECT_EQ(Px(2, 3), 0xABCDEFu);
+    EXPECT_EQ(Px(4, 6), 0xABCDEFu);
+    EXPECT_EQ(Px(5, 6), 0x123456u);
+    EXPECT_EQ(m_frame[0] >> 24, 0xFFu); // X8R8G8B8 reads opaque
+    // The presented frame stays while the next one is drawn.
+    m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x000000, 1.0f, 0);
+    std::vector<DWORD> px;
+    UINT w, h;
+    ASSERT_TRUE(TestD3DReadFrame(px, w, h));
+    EXPECT_EQ(px[0] & 0xFFFFFF, 0x123456u);
+
+    char path[] = "/tmp/d3d8frameXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(TestD3DWritePng(path));
+    FILE* f = fopen(path, "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char sig[8] = {};
+    EXPECT_EQ(fread(sig, 1, 8, f), 8u);
+    fclose(f);
+    remove(path);
+    EXPECT_EQ(memcmp(sig, "\x89PNG\r\n\x1a\n", 8), 0);
+}
+
+} // namespace
