@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DdsInfo info;
     if (!ProbeDdsHeader(file.data(), uint32_t(file.size()), &info))
         return 0;
-    if (info.format != TEXTURE_FORMAT_A8R8G8B8 &&
-        (info.format < TEXTURE_FORMAT_DXT1 || info.format > TEXTURE_FORMAT_DXT5))
+    if (info.format != RF_A8R8G8B8 && (info.format < RF_DXT1 || info.format > RF_DXT5))
         std::abort();
     const uint32_t levels = CountDdsUploadLevels(info.width, info.height, info.levels);
     if (levels > 32 || levels > info.levels)

@@ -1,7 +1,22 @@
 #pragma once
 // The segment search shared by the key-frame interpolators: keys ascend in time, count >= 2.
 
+#include "engine/ecore/cmemmanager.h"
+
 #include <cstdint>
+
+// A new zone array of keys from parallel time and value arrays, or null when the zone is full.
+template <class Key, class Value> Key* MakeKeys(const float* times, const Value* values, uint32_t count)
+{
+    Key* keys = NEW Key[count];
+    if (keys)
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            keys[i].time = times[i];
+            keys[i].value = values[i];
+        }
+    return keys;
+}
 
 // The index k of the segment's end key (the segment runs from k - 1 to k): the first key whose
 // time is at least t, clamped to 1 .. count - 1 so the end segments extend outwards.

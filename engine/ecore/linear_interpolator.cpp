@@ -14,16 +14,11 @@ bool linear_interpolator::SetKeys(const float* times, const CVec2* values, uint3
     Clear();
     if (count == 0)
         return true;
-    m_pKeys = NEW Key[count];
+    m_pKeys = MakeKeys<Key>(times, values, count);
     if (!m_pKeys)
     {
         CLog::Print("%s: failed to allocate %u keys", "linear_interpolator::SetKeys", count);
         return false;
-    }
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        m_pKeys[i].time = times[i];
-        m_pKeys[i].value = values[i];
     }
     m_Count = count;
     return true;

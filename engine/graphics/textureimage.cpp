@@ -119,11 +119,11 @@ bool ProbeDdsHeader(const uint8_t* data, uint32_t size, DdsInfo* out)
     {
         if (MemCompare(h + 80, "DXT", 3) != 0 || h[83] < '1' || h[83] > '5')
             return false;
-        format = TEXTURE_FORMAT_DXT1 + uint32_t(h[83] - '1');
+        format = RF_DXT1 + uint32_t(h[83] - '1');
     }
     else if (code == 0 && bits == 32 && U32At(h + 88) == 0xFF0000 && U32At(h + 92) == 0xFF00 &&
              U32At(h + 96) == 0xFF && U32At(h + 100) == 0xFF000000)
-        format = TEXTURE_FORMAT_A8R8G8B8;
+        format = RF_A8R8G8B8;
     else
         return false;
     out->height = U32At(h + 8);
@@ -136,10 +136,10 @@ bool ProbeDdsHeader(const uint8_t* data, uint32_t size, DdsInfo* out)
 
 uint64_t GetDdsLevelSize(uint32_t format, uint32_t width, uint32_t height)
 {
-    if (format >= TEXTURE_FORMAT_DXT1 && format <= TEXTURE_FORMAT_DXT5)
+    if (format >= RF_DXT1 && format <= RF_DXT5)
     {
         uint64_t blocks = uint64_t(width / 4 ? width / 4 : 1) * (height / 4 ? height / 4 : 1);
-        return blocks * (format == TEXTURE_FORMAT_DXT1 ? 8 : 16);
+        return blocks * (format == RF_DXT1 ? 8 : 16);
     }
     return uint64_t(width ? width : 1) * 4 * (height ? height : 1);
 }

@@ -2,15 +2,10 @@
 // The device-free halves of the texture loaders: TGA and DDS headers, TGA pixels and alpha masks,
 // DDS level sizes, and JPEG pictures centred in their power-of-two texture.
 
+#include "engine/graphics/crenderdevice.h"
 #include "platform/jpgd.h"
 
 #include <cstdint>
-
-// RenderFormat numbers of the formats that texture files give.
-constexpr uint32_t TEXTURE_FORMAT_A8R8G8B8 = 2;
-constexpr uint32_t TEXTURE_FORMAT_A8 = 9;
-constexpr uint32_t TEXTURE_FORMAT_DXT1 = 27;
-constexpr uint32_t TEXTURE_FORMAT_DXT5 = 31;
 
 constexpr uint32_t TGA_HEADER_SIZE = 18;
 constexpr uint32_t DDS_HEADER_SIZE = 128; // "DDS " and the 124-byte header
@@ -30,7 +25,7 @@ struct DdsInfo
     uint32_t width;
     uint32_t height;
     uint32_t levels;
-    uint32_t format; // TEXTURE_FORMAT_*
+    uint32_t format; // RenderFormat: RF_A8R8G8B8 or RF_DXT1 to RF_DXT5
 };
 
 // False when fewer than 18 bytes are given.
