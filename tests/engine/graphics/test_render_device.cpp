@@ -131,6 +131,21 @@ TEST_F(RenderDeviceTest, InitializeFailuresShowTheirBox)
     }
 }
 
+// A state the defaults set reaches the device when it changes, also after a reset put the
+// default back (a stale cache entry would filter it).
+TEST_F(RenderDeviceTest, EveryDefaultStateIsCached)
+{
+    Init();
+    CRenderDevice::SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    CRenderDevice::SetRenderState(D3DRS_COLORVERTEX, TRUE);
+    CRenderDevice::SetRenderState(D3DRS_NORMALIZENORMALS, TRUE); // the default
+    EXPECT_EQ(Log(), (std::vector<std::string>{"SetRenderState 29 0", "SetRenderState 141 1"}));
+    CRenderDevice::SetDefaultStates();
+    Log();
+    CRenderDevice::SetRenderState(D3DRS_COLORVERTEX, TRUE);
+    EXPECT_EQ(Log(), std::vector<std::string>{"SetRenderState 141 1"});
+}
+
 // The caches let a value through only when it changes; beyond their ranges states go through
 // uncached, stages above 3 are dropped and transforms above 6 are ignored.
 TEST_F(RenderDeviceTest, CachesFilterTheCalls)
