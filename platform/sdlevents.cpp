@@ -1,6 +1,7 @@
 // SDL's video start and the translation of SDL events into window messages, in arrival order:
 // keys with virtual-key codes, text as WM_CHAR UTF-16 units, buttons with client coordinates,
 // focus, minimise and close.
+#include "platform/d3d8_internal.h"
 #include "platform/leakcheck.h"
 #include "platform/testing.h"
 #include "platform/uistate.h"
@@ -374,6 +375,21 @@ void TranslateWindowEvent(const SDL_WindowEvent& e)
         if (it == s.bySdlId.end())
             return;
         target = it->second;
+    }
+    // A full-screen device is lost while its window is away (deactivated or minimised), as with
+    // an exclusive full-screen device on Windows.
+    {
+        SDL_Window* sdl = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(s.lock);
+            Window* w = Find(target);
+            if (w && w->fullscreen)
+                sdl = w->sdl;
+        }
+        if (sdl && (e.event == SDL_WINDOWEVENT_FOCUS_LOST || e.event == SDL_WINDOWEVENT_MINIMIZED))
+            D3D8WindowFullscreenLost(sdl);
+        else if (sdl && (e.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.event == SDL_WINDOWEVENT_RESTORED))
+            D3D8WindowFullscreenRegained(sdl);
     }
     switch (e.event)
     {

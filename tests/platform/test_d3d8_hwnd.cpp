@@ -60,3 +60,56 @@ TEST_F(D3D8Hwnd, DeviceOnAWindowHandle)
 }
 
 } // namespace
+
+// Leaving a full-screen window (deactivation or minimising) loses its full-screen device until
+// the window is back and the device is reset.
+TEST_F(D3D8Hwnd, FullScreenDeviceIsLostWhileItsWindowIsAway)
+{
+    HINSTANCE instance = (HINSTANCE)(uintptr_t)0x400000;
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.lpszClassName = u"D3D8FullWnd";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    HWND hWnd = CreateWindowExW(0, u"D3D8FullWnd", u"", WS_POPUP | WS_VISIBLE, 0, 0, sw, sh, nullptr, nullptr,
+                                instance, nullptr);
+    ASSERT_NE(hWnd, nullptr);
+
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 1024;
+    pp.BackBufferHeight = 768;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.BackBufferCount = 1;
+    pp.SwapEffect = D3DSWAPEFFECT_FLIP;
+    pp.hDeviceWindow = hWnd;
+    pp.Windowed = FALSE;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    pp.FullScreen_RefreshRateInHz = 60;
+    IDirect3DDevice8* dev = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+
+    auto pump = [] {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    };
+    ASSERT_TRUE(TestPushWindowEvent(hWnd, TEST_WINDOW_FOCUS_LOST));
+    pump();
+    EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    ASSERT_TRUE(TestPushWindowEvent(hWnd, TEST_WINDOW_FOCUS_GAINED));
+    pump();
+    EXPECT_EQ(dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(dev->Reset(&pp), D3D_OK);
+    EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
+
+    EXPECT_EQ(dev->Release(), 0u);
+    d3d->Release();
+    DestroyWindow(hWnd);
+    UnregisterClassW(u"D3D8FullWnd", instance);
+}
