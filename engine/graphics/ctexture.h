@@ -3,6 +3,7 @@
 // bound, so that binding the same texture again reaches the device only once.
 
 #include "engine/graphics/cbaserenderresource.h"
+#include "engine/graphics/crenderdevice.h" // RenderFormat
 #include "platform/d3d8.h"
 
 #include <cstdint>
