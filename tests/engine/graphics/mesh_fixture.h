@@ -3,6 +3,7 @@
 // the data-format kit, and optionally a render device on a small window.
 
 #include "engine/ecore/cbasecustomwnd.h"
+#include "engine/ecore/cfile.h"
 #include "engine/graphics/cmeshcollector.h"
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/ctexture.h"
