@@ -46,8 +46,8 @@ char* FormatFixed(char* p, char* end, float v)
 } // namespace
 
 CMaterial::CMaterial()
-    : m_flags(0), m_opacity(255), m_diffuse(0u), m_specular(0u), m_specularPower(0.0f), m_pDiffuseMap(nullptr),
-      m_scrollSpeed(0.0f, 0.0f)
+    : m_flags(0), m_opacity(255), m_diffuse(0u), m_specular(0u), m_specularPower(0.0f),
+      m_pDiffuseMap(nullptr), m_scrollSpeed(0.0f, 0.0f)
 {
 }
 
@@ -146,7 +146,7 @@ bool CMaterial::Save_Bin(CNewFile* file) const
 {
     uint8_t record[BIN_RECORD_SIZE] = {};
     uint8_t* p = record;
-    PutU32(p, 0); // type
+    PutU32(p, 0);               // type
     PutU32(p, m_diffuse.value); // ambient
     PutU32(p, m_diffuse.value);
     PutU32(p, m_specular.value);
@@ -208,7 +208,8 @@ void CMaterial::SetupRenderStates() const
 
     CRenderDevice::SetRenderState(D3DRS_CULLMODE, (m_flags & FLAG_CULL) ? D3DCULL_CCW : D3DCULL_NONE);
     CRenderDevice::SetRenderState(D3DRS_ZENABLE, TRUE);
-    CRenderDevice::SetRenderState(D3DRS_ZFUNC, (m_flags & FLAG_DEPTH_TEST) ? D3DCMP_LESSEQUAL : D3DCMP_ALWAYS);
+    CRenderDevice::SetRenderState(D3DRS_ZFUNC,
+                                  (m_flags & FLAG_DEPTH_TEST) ? D3DCMP_LESSEQUAL : D3DCMP_ALWAYS);
     CRenderDevice::SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     CRenderDevice::SetRenderState(D3DRS_LIGHTING, TRUE);
 
@@ -216,13 +217,15 @@ void CMaterial::SetupRenderStates() const
     {
         CRenderDevice::SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         CRenderDevice::SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-        CRenderDevice::SetRenderState(D3DRS_ALPHAREF, (m_flags & FLAG_ALPHA_HIGH_REF) ? ALPHA_REF_HIGH : ALPHA_REF_LOW);
+        CRenderDevice::SetRenderState(D3DRS_ALPHAREF,
+                                      (m_flags & FLAG_ALPHA_HIGH_REF) ? ALPHA_REF_HIGH : ALPHA_REF_LOW);
         CRenderDevice::SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
         CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
         CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
         CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
         CRenderDevice::SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        CRenderDevice::SetRenderState(D3DRS_DESTBLEND, (m_flags & FLAG_ADDITIVE) ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+        CRenderDevice::SetRenderState(D3DRS_DESTBLEND,
+                                      (m_flags & FLAG_ADDITIVE) ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
     }
     else
     {
@@ -236,7 +239,8 @@ void CMaterial::SetupRenderStates() const
         CRenderDevice::SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
         CRenderDevice::SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
         CRenderDevice::SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
-        CRenderDevice::SetTextureStageState(0, D3DTSS_MIPFILTER, (m_flags & FLAG_MIP_LINEAR) ? D3DTEXF_LINEAR : D3DTEXF_NONE);
+        CRenderDevice::SetTextureStageState(0, D3DTSS_MIPFILTER,
+                                            (m_flags & FLAG_MIP_LINEAR) ? D3DTEXF_LINEAR : D3DTEXF_NONE);
         m_pDiffuseMap->SetupToRender(0);
     }
     else

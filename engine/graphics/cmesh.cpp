@@ -50,7 +50,8 @@ bool IsSubsetInside(const MeshSubset& s, uint32_t vertexCount, uint32_t indexCou
 CVertexBuffer* WithoutBlendData(CVertexBuffer* src)
 {
     const CVertexBuffer::Layout& from = src->GetLayout();
-    CVertexBuffer* dst = NEW CVertexBuffer(from.flags & ~uint32_t(CVertexBuffer::VF_BLEND), from.vertexCount, false);
+    CVertexBuffer* dst =
+        NEW CVertexBuffer(from.flags & ~uint32_t(CVertexBuffer::VF_BLEND), from.vertexCount, false);
     if (!dst || dst->GetVertexCount() != from.vertexCount)
     {
         delete dst;
@@ -71,8 +72,8 @@ CVertexBuffer* WithoutBlendData(CVertexBuffer* src)
 } // namespace
 
 CMesh::CMesh()
-    : m_pFile(nullptr), m_pVertexBuffer(nullptr), m_pIndexBuffer(nullptr), m_pSkeleton(nullptr), m_pSubsets(nullptr),
-      m_subsetCount(0)
+    : m_pFile(nullptr), m_pVertexBuffer(nullptr), m_pIndexBuffer(nullptr), m_pSkeleton(nullptr),
+      m_pSubsets(nullptr), m_subsetCount(0)
 {
 }
 
@@ -206,7 +207,8 @@ CMesh* CMesh::CreateFromInternalFileFormat(CFile* file)
         r.ReadU32(s.primitiveCount);
         if (!IsSubsetInside(s, h.vertexCount, h.indexCount, h.indexCount != 0))
         {
-            CLog::Print("%s: subset %u of file '%s' lies outside the mesh and is not drawn", kFunc, i, file->GetName());
+            CLog::Print("%s: subset %u of file '%s' lies outside the mesh and is not drawn", kFunc, i,
+                        file->GetName());
             s.primitiveCount = 0;
         }
     }

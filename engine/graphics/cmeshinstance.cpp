@@ -37,7 +37,8 @@ CMeshInstance::CMeshInstance(CMesh* mesh)
         if (vb->GetLayout().flags & CVertexBuffer::VF_BLEND)
         {
             const CVertexBuffer::Layout& from = vb->GetLayout();
-            m_pSkinBuffer = NEW CVertexBuffer(from.flags & ~uint32_t(CVertexBuffer::VF_BLEND), from.vertexCount, true);
+            m_pSkinBuffer =
+                NEW CVertexBuffer(from.flags & ~uint32_t(CVertexBuffer::VF_BLEND), from.vertexCount, true);
             if (m_pSkinBuffer && m_pSkinBuffer->GetVertexCount() == from.vertexCount)
             {
                 const CVertexBuffer::Layout& to = m_pSkinBuffer->GetLayout();
@@ -276,7 +277,8 @@ void CMeshInstance::RenderSubsets(uint32_t first, uint32_t count)
         if (s->primitiveCount == 0)
             continue;
         if (ib)
-            CRenderDevice::DrawIndexed(s->primitiveType, s->first, s->vertexCount, s->startIndex, s->primitiveCount);
+            CRenderDevice::DrawIndexed(s->primitiveType, s->first, s->vertexCount, s->startIndex,
+                                       s->primitiveCount);
         else
             CRenderDevice::Draw(s->primitiveType, s->first, s->primitiveCount);
     }

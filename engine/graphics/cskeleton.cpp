@@ -36,14 +36,16 @@ void LocalMatrix(Bone& b)
 }
 } // namespace
 
-CSkeleton::CSkeleton(uint32_t boneCount) : m_boneCount(boneCount), m_rootBoneCount(0), m_pBones(AllocBones(boneCount))
+CSkeleton::CSkeleton(uint32_t boneCount)
+    : m_boneCount(boneCount), m_rootBoneCount(0), m_pBones(AllocBones(boneCount))
 {
     if (!m_pBones)
         m_boneCount = 0;
 }
 
 CSkeleton::CSkeleton(const CSkeleton& other)
-    : m_boneCount(other.m_boneCount), m_rootBoneCount(other.m_rootBoneCount), m_pBones(AllocBones(other.m_boneCount))
+    : m_boneCount(other.m_boneCount), m_rootBoneCount(other.m_rootBoneCount),
+      m_pBones(AllocBones(other.m_boneCount))
 {
     if (!m_pBones)
     {

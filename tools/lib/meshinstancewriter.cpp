@@ -105,7 +105,8 @@ std::vector<uint8_t> WriteMeshInstance(const MeshInstanceDesc& d)
 
 std::string WriteMeshInstanceXml(const MeshInstanceXml& d)
 {
-    std::string out = "<?xml version=\"1.0\"?>\n<mesh_instance mesh_filename=\"" + Escaped(d.meshName) + "\">\n";
+    std::string out =
+        "<?xml version=\"1.0\"?>\n<mesh_instance mesh_filename=\"" + Escaped(d.meshName) + "\">\n";
     for (const MaterialXml& m : d.materials)
         out += "  " + WriteMaterialXml(m) + "\n";
     return out + "</mesh_instance>\n";

@@ -30,7 +30,8 @@ protected:
     }
 
     // A unit quad in the z = 0 plane from (x0, y0) to (x1, y1): four vertices, two indexed triangles.
-    static vp3tools::MeshDesc Quad(float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1, uint32_t flags = 0x01 | 0x02 | 0x10)
+    static vp3tools::MeshDesc Quad(float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1,
+                                   uint32_t flags = 0x01 | 0x02 | 0x10)
     {
         vp3tools::MeshDesc d;
         d.flags = flags;
@@ -51,7 +52,10 @@ protected:
         return d;
     }
 
-    void WriteMesh(const std::string& name, const vp3tools::MeshDesc& d) { WriteFile(name, vp3tools::WriteMesh(d)); }
+    void WriteMesh(const std::string& name, const vp3tools::MeshDesc& d)
+    {
+        WriteFile(name, vp3tools::WriteMesh(d));
+    }
 
     void WriteTexture(const std::string& name, uint16_t w = 4, uint16_t h = 4, uint32_t bgra = 0xFF808080u)
     {

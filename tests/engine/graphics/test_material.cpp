@@ -43,9 +43,17 @@ TEST(XmlAttrTest, UnsignedReadingOfTheDataFiles)
     {
         const char* text;
         uint32_t value;
-    } cases[] = {{"289", 289},          {"  42", 42},           {"+7", 7},        {"-5", 0},
-                 {"2147483647", 2147483647u}, {"2147483648", 2147483647u}, {"4294967295", 2147483647u},
-                 {"99999999999999999999", 2147483647u}, {"12abc", 12}, {"abc", 0}, {"", 0},
+    } cases[] = {{"289", 289},
+                 {"  42", 42},
+                 {"+7", 7},
+                 {"-5", 0},
+                 {"2147483647", 2147483647u},
+                 {"2147483648", 2147483647u},
+                 {"4294967295", 2147483647u},
+                 {"99999999999999999999", 2147483647u},
+                 {"12abc", 12},
+                 {"abc", 0},
+                 {"", 0},
                  {"0x10", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(XmlParseUint(c.text), c.value) << c.text;
@@ -175,7 +183,8 @@ TEST_F(MeshTest, LaterDiffuseMapReplacesTheEarlierOne)
     WriteTexture("b.tga");
     WriteTexture("n.tga");
     ASSERT_TRUE(Init());
-    CMaterial* m = FromXml(Element({{"type", "guro"}}, {{"diffuse", "a.tga"}, {"normal", "n.tga"}, {"diffuse", "b.tga"}}));
+    CMaterial* m = FromXml(
+        Element({{"type", "guro"}}, {{"diffuse", "a.tga"}, {"normal", "n.tga"}, {"diffuse", "b.tga"}}));
     ASSERT_NE(m, nullptr);
     ASSERT_NE(m->GetDiffuseMap(), nullptr);
     EXPECT_STREQ(m->GetDiffuseMap()->GetName(), "b.tga");

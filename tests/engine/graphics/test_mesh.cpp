@@ -121,21 +121,26 @@ TEST_F(MeshTest, RefusedFilesLogWhy)
         const char* why;
     };
     std::vector<Case> cases;
-    auto add = [&](const char* name, const char* why, auto change) {
+    auto add = [&](const char* name, const char* why, auto change)
+    {
         MeshDesc d = Quad();
         change(d);
         cases.push_back({name, d, why});
     };
     add("sig.msh", "has no valid signature", [](MeshDesc& d) { d.signature = 0x69736D00u; });
     add("ver.msh", "is of a wrong version", [](MeshDesc& d) { d.version = 3; });
-    add("size2.msh", "has invalid header", [](MeshDesc& d) {
-        d.indices.clear();
-        d.indexSizeField = 2;
-    });
-    add("size3.msh", "has invalid header", [](MeshDesc& d) {
-        d.indices.resize(12);
-        d.indexSizeField = 3;
-    });
+    add("size2.msh", "has invalid header",
+        [](MeshDesc& d)
+        {
+            d.indices.clear();
+            d.indexSizeField = 2;
+        });
+    add("size3.msh", "has invalid header",
+        [](MeshDesc& d)
+        {
+            d.indices.resize(12);
+            d.indexSizeField = 3;
+        });
     add("flags.msh", "has invalid header", [](MeshDesc& d) { d.flags = 0; });
     add("nosub.msh", "has invalid header", [](MeshDesc& d) { d.subsets.clear(); });
     add("novert.msh", "has invalid header", [](MeshDesc& d) { d.vertexCountField = 0; });
@@ -451,8 +456,8 @@ TEST_F(MeshTest, SkinningBlendsWeightsAndIgnoresBonesBeyondTheSkeleton)
 {
     MeshDesc d = Skinned();
     d.vertices[0].weights = {0.25f, 0.25f, 0.0f}; // w3 = 0.5
-    d.vertices[0].bones = {0, 200, 1, 0};          // w0: bone 0, w1: bone 1, w2: bone 200, w3: bone 0
-    d.vertices[1].bones = {0, 0, 0, 9};            // only a bone that does not exist
+    d.vertices[0].bones = {0, 200, 1, 0};         // w0: bone 0, w1: bone 1, w2: bone 200, w3: bone 0
+    d.vertices[1].bones = {0, 0, 0, 9};           // only a bone that does not exist
     WriteMesh("skin.msh", d);
     ASSERT_TRUE(Init());
     CMesh* mesh = CMeshCollector::Create("skin.msh");

@@ -108,8 +108,8 @@ TEST_F(MeshDeviceTest, LightsOfTheItemFillTheirSlots)
     TestD3DCallLogEnable(true);
     m.Apply(item);
     std::vector<std::string> log = TestD3DCallLogTake();
-    EXPECT_EQ(Matching(log, "LightEnable"),
-              (std::vector<std::string>{"LightEnable 0 1", "LightEnable 1 0", "LightEnable 2 1", "LightEnable 3 0"}));
+    EXPECT_EQ(Matching(log, "LightEnable"), (std::vector<std::string>{"LightEnable 0 1", "LightEnable 1 0",
+                                                                      "LightEnable 2 1", "LightEnable 3 0"}));
     EXPECT_EQ(Matching(log, "SetLight").size(), 2u);
     EXPECT_EQ(Matching(log, "SetMaterial").size(), 1u);
 }
