@@ -37,5 +37,4 @@ private:
 
     static TStringHash<Entry, 1024> s_Textures;
     static uint32_t s_count;
-    static bool s_listening;
 };
