@@ -9,8 +9,10 @@
 #include "support/datafolder.h"
 #include "support/logcapture.h"
 #include "tools/lib/sheetwriter.h"
+#include "tools/lib/symwriter.h"
 #include "tools/lib/tgawriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +61,45 @@ protected:
     void WriteSheetFile(const std::string& name, const vp3tools::SheetDesc& desc)
     {
         WriteFile(name, vp3tools::WriteSheet(desc));
+    }
+
+    // One glyph group of a font fixture: its characters and its frame's size.
+    struct GlyphSpec
+    {
+        std::u16string chars;
+        uint16_t width;
+        uint16_t height;
+    };
+    // The frames of the groups side by side, 2 texels apart, from the top-left corner.
+    static std::vector<vp3tools::SheetFrame> FontFrames(const std::vector<GlyphSpec>& groups)
+    {
+        std::vector<vp3tools::SheetFrame> frames;
+        uint16_t x = 0;
+        for (size_t g = 0; g < groups.size(); g++)
+        {
+            frames.push_back({x, 0, groups[g].width, groups[g].height, vp3tools::FontFrameName(int(g))});
+            x = uint16_t(x + groups[g].width + 2);
+        }
+        return frames;
+    }
+    // "<name>.sym", "<name>.dat" and "<name>.tga" (the atlas, or a blank one large enough).
+    void WriteFont(const std::string& name, const std::vector<GlyphSpec>& groups, Picture atlas = {})
+    {
+        std::vector<std::u16string> chars;
+        for (const GlyphSpec& g : groups)
+            chars.push_back(g.chars);
+        WriteFile(name + ".sym", vp3tools::WriteSymbolTable(chars));
+        vp3tools::SheetDesc d;
+        d.frames = FontFrames(groups);
+        WriteSheetFile(name + ".dat", d);
+        if (atlas.width == 0)
+        {
+            uint32_t w = 1, h = 1;
+            for (const vp3tools::SheetFrame& f : d.frames)
+                w = std::max<uint32_t>(w, f.x + f.width), h = std::max<uint32_t>(h, f.height);
+            atlas = Picture(w, h);
+        }
+        WriteTexture(name + ".tga", atlas);
     }
 
     LogCapture m_Log;
