@@ -103,7 +103,8 @@ void CSprite::Draw(DrawMode mode, float depth, const CVec2& fraction)
     CRenderDevice::SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
     CRenderDevice::SetRenderState(D3DRS_ALPHAREF, 7);
     CRenderDevice::SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    CRenderDevice::SetRenderState(D3DRS_DESTBLEND, (m_uFlags & FLAG_ADDITIVE) ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+    CRenderDevice::SetRenderState(D3DRS_DESTBLEND,
+                                  (m_uFlags & FLAG_ADDITIVE) ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
     if (mode == DRAW_DEPTH)
     {
         CRenderDevice::SetRenderState(D3DRS_ZENABLE, TRUE);

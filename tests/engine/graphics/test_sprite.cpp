@@ -136,7 +136,8 @@ TEST_F(SheetTest, MoreThan22AnimationsKeepTheFirst22)
     EXPECT_EQ(sheet->GetAnimationCount(), 22u);
     EXPECT_NE(sheet->FindAnimation("a21"), nullptr);
     EXPECT_EQ(sheet->FindAnimation("a22"), nullptr);
-    EXPECT_TRUE(m_Log.Contains("CFramesHolder::Create: too many animations in framesholder 'hero.dat' - truncated"));
+    EXPECT_TRUE(
+        m_Log.Contains("CFramesHolder::Create: too many animations in framesholder 'hero.dat' - truncated"));
 }
 
 TEST_F(SheetTest, AnAnimationRecordThatDoesNotFitEndsTheAnimations)
@@ -239,7 +240,8 @@ TEST_F(SheetTest, UnknownAnimationIsLoggedAndChangesNothing)
     ASSERT_TRUE(sprite.PlayAnimation("walk", 8.0f, true));
     sprite.Update(0.2f);
     EXPECT_FALSE(sprite.PlayAnimation("jump", 8.0f, true));
-    EXPECT_TRUE(m_Log.Contains("CBaseSprite::PlayAnimation: animation 'jump' not found in sprite 'hero.tga'"));
+    EXPECT_TRUE(
+        m_Log.Contains("CBaseSprite::PlayAnimation: animation 'jump' not found in sprite 'hero.tga'"));
     EXPECT_EQ(sprite.GetAnimation(), sprite.GetFramesHolder()->FindAnimation("walk"));
     EXPECT_EQ(sprite.GetFrame(), 1u);
 }
@@ -309,9 +311,9 @@ TEST_F(SheetTest, HitTestsIncludeTheEdgesAndTheMargin)
         float x, y;
         bool hit, withMargin;
     } cases[] = {
-        {100, 50, true, true},    {116, 66, true, true},     {108, 58, true, true},  {116.5f, 58, false, true},
-        {99.5f, 58, false, true}, {95, 45, false, true},     {121, 71, false, true}, {94.9f, 58, false, false},
-        {108, 71.1f, false, false},
+        {100, 50, true, true},     {116, 66, true, true},     {108, 58, true, true},
+        {116.5f, 58, false, true}, {99.5f, 58, false, true},  {95, 45, false, true},
+        {121, 71, false, true},    {94.9f, 58, false, false}, {108, 71.1f, false, false},
     };
     for (const Case& c : cases)
     {
