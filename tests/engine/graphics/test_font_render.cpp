@@ -158,3 +158,52 @@ TEST_F(FontRenderTest, TextDrawsNothingWithoutAFontOrGlyphs)
     TestD3DCallLogEnable(false);
     EXPECT_TRUE(log.empty()) << log.front();
 }
+
+TEST_F(FontRenderTest, TextAndSpritesLookTheSameAfterTheDeviceWasLost)
+{
+    const std::vector<GlyphSpec> groups = {{u"A", 10, 16}, {u"B", 10, 16}};
+    std::vector<vp3tools::SheetFrame> frames = FontFrames(groups);
+    Picture atlas(32, 16);
+    for (uint32_t g = 0; g < 2; g++)
+        for (uint32_t y = 0; y < kGlyphH; y++)
+            for (uint32_t x = 0; x < kGlyphW; x++)
+                atlas.Set(frames[g].x + x, y, GlyphTexel(g, x, y));
+    WriteFont("blocks", groups, atlas);
+    WriteTexture("tile.tga", Picture::Distinct(16, 16));
+    ASSERT_TRUE(Init());
+    std::unique_ptr<CTextRenderer> box(NEW CTextRenderer(CFontsManager::GetFont("blocks")));
+    box->SetPosition(CVec2(20.5f / 1024.0f, 0.1f));
+    box->SetSize(CVec2(0.5f, 0.5f));
+    box->SetText(u"ABBA");
+    box->Update();
+    ASSERT_EQ(box->GetQuadCount(), 4u);
+    std::unique_ptr<CSprite> sprite(NEW CSprite(CFramesHolder::Create("tile")));
+    sprite->SetSize(CVec2(16.0f, 16.0f));
+    sprite->SetPosition(CVec2(100.0f, 100.0f));
+    auto draw = [&]
+    {
+        BeginFrame(kClear);
+        box->Render();
+        sprite->Render();
+        CRenderDevice::EndScene();
+    };
+    draw();
+    CRenderDevice::Present(&m_Wnd);
+    std::vector<DWORD> before;
+    UINT w = 0, h = 0;
+    ASSERT_TRUE(TestD3DReadFrame(before, w, h));
+    ASSERT_EQ(before[size_t(100) * w + 100] & 0xFFFFFFu, Picture::Distinct(16, 16).Get(0, 0) & 0xFFFFFFu);
+
+    TestD3DMakeLost(1);
+    draw();
+    EXPECT_EQ(CRenderDevice::Present(&m_Wnd), D3DERR_DEVICELOST);
+    ASSERT_TRUE(CRenderDevice::RestoreLostDevice());
+    draw();
+    EndFrame();
+    int bad = 0;
+    for (size_t i = 0; i < before.size(); i++)
+        if ((before[i] & 0xFFFFFFu) != (m_Frame[i] & 0xFFFFFFu) && bad++ < 5)
+            ADD_FAILURE() << "pixel " << i % w << ", " << i / w << std::hex << ": " << m_Frame[i]
+                          << " instead of " << before[i];
+    EXPECT_EQ(bad, 0);
+}

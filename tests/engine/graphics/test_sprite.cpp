@@ -59,9 +59,14 @@ TEST_F(SheetTest, WithoutADatFileOneFrameCoversTheTexture)
 
 TEST_F(SheetTest, ReadsFramesAndAnimations)
 {
-    WriteHero({{"walk", {0, 1, 2, 3}, {}}, {"idle", {3}, {}}});
+    // A name of 16 characters fills its field without a terminator.
+    WriteHero({{"walk", {0, 1, 2, 3}, {}}, {"idle", {3}, {}}, {"sixteen_letters_", {2, 1}, {}}});
     ASSERT_TRUE(Init());
     std::unique_ptr<CFramesHolder> sheet(Hero());
+    const AnimationRecord* full = sheet->FindAnimation("sixteen_letters_");
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(full->frameCount, 2u);
+    EXPECT_EQ(full->frames[0], 2);
     ASSERT_EQ(sheet->GetFrameCount(), 4u);
     CVec2 a, b;
     sheet->GetFrameUVMin(a, 3);
