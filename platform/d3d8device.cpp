@@ -2,6 +2,7 @@
 // presentation and the lost state.
 
 #include "platform/d3d8device.h"
+#include "platform/sdlwindow.h"
 
 #include <SDL2/SDL.h>
 
@@ -907,9 +908,24 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // Into the window layer's letterbox, so the picture lies where the mouse is mapped.
+    int vx = 0, vy = 0, vw = w, vh = h;
+    if (!PlatformGetSdlViewport(m_window, &vx, &vy, &vw, &vh) || vw <= 0 || vh <= 0)
+    {
+        vx = vy = 0;
+        vw = w;
+        vh = h;
+    }
+    if (vx != 0 || vy != 0 || vw != w || vh != h)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); // restored with the pixel state below
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // The back buffer holds rows top first; the window wants them bottom first.
-    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                       (UINT(w) == m_width && UINT(h) == m_height) ? GL_NEAREST : GL_LINEAR);
+    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), vx, h - vy, vx + vw, h - vy - vh,
+                       GL_COLOR_BUFFER_BIT,
+                       (UINT(vw) == m_width && UINT(vh) == m_height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     glEnable(GL_SCISSOR_TEST);

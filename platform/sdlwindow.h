@@ -15,3 +15,6 @@ SDL_Window* PlatformGetSdlWindow(HWND hWnd);
 // The mouse is mapped back through the same rectangle. False when the handle is not a live
 // top-level window.
 bool PlatformGetClientViewport(HWND hWnd, int* x, int* y, int* width, int* height);
+
+// The same rectangle for the window behind an SDL window; false when it is none of ours.
+bool PlatformGetSdlViewport(SDL_Window* window, int* x, int* y, int* width, int* height);

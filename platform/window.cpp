@@ -770,6 +770,20 @@ bool PlatformGetClientViewport(HWND hWnd, int* x, int* y, int* width, int* heigh
     return true;
 }
 
+bool PlatformGetSdlViewport(SDL_Window* window, int* x, int* y, int* width, int* height)
+{
+    HWND hWnd = nullptr;
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.lock);
+        auto it = window ? s.bySdlId.find(SDL_GetWindowID(window)) : s.bySdlId.end();
+        if (it == s.bySdlId.end())
+            return false;
+        hWnd = it->second;
+    }
+    return PlatformGetClientViewport(hWnd, x, y, width, height);
+}
+
 ATOM RegisterClassExW(const WNDCLASSEXW* wc)
 {
     if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName))

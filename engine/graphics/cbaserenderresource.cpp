@@ -149,3 +149,20 @@ void DirtyRange::Merge(uint32_t newFirst, uint32_t newCount)
     first = newFirst < first ? newFirst : first;
     count = (newEnd > end ? newEnd : end) - first;
 }
+
+uint8_t* AllocBufferCopy(size_t bytes)
+{
+    if (bytes == 0)
+        return nullptr;
+    CMemCategoryScope category(16);
+    uint8_t* copy = static_cast<uint8_t*>(ZONE_ALLOC(bytes));
+    if (copy)
+        memset(copy, 0, bytes);
+    return copy;
+}
+
+void FreeBufferCopy(uint8_t* copy)
+{
+    if (copy)
+        ZONE_FREE(copy);
+}

@@ -2,7 +2,11 @@
 // The base of every object that owns Direct3D memory: registered while created, so that all of
 // them can be released before a device reset and created again afterwards in the same order.
 
+#include "platform/d3d8.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class CBaseRenderResource
 {
@@ -56,3 +60,19 @@ struct DirtyRange
     // The hull of this range and [first, first + count).
     void Merge(uint32_t first, uint32_t count);
 };
+
+// The system-memory copy of a vertex or index buffer: zeroed zone bytes in category 16, or
+// null when the zone has no room (or bytes is 0).
+uint8_t* AllocBufferCopy(size_t bytes);
+void FreeBufferCopy(uint8_t* copy);
+
+// Copies bytes [offset, offset + size) of a system-memory copy into the Direct3D buffer.
+template <class Buffer> bool UploadBufferCopy(Buffer* buffer, const uint8_t* copy, UINT offset, UINT size, DWORD flags)
+{
+    BYTE* p = nullptr;
+    if (FAILED(buffer->Lock(offset, size, &p, flags)) || !p)
+        return false;
+    std::memcpy(p, copy + offset, size);
+    buffer->Unlock();
+    return true;
+}

@@ -10,23 +10,16 @@ CIndexBuffer::CIndexBuffer(uint32_t indexSize, uint32_t indexCount, bool dynamic
       m_shadow(nullptr), m_buffer(nullptr), m_indexCount(indexCount), m_locked(nullptr),
       m_lockedSize(0), m_dirty{0, 0}
 {
-    CMemCategoryScope category(16);
-    m_shadow = static_cast<uint8_t*>(ZONE_ALLOC(size_t(m_indexSize) * m_indexCount));
+    m_shadow = AllocBufferCopy(size_t(m_indexSize) * m_indexCount);
     if (!m_shadow)
         m_indexCount = 0;
-    else
-        memset(m_shadow, 0, size_t(m_indexSize) * m_indexCount);
 }
 
 CIndexBuffer::~CIndexBuffer()
 {
     if (m_buffer)
         CIndexBuffer::Release();
-    if (m_shadow)
-    {
-        CMemCategoryScope category(16);
-        ZONE_FREE(m_shadow);
-    }
+    FreeBufferCopy(m_shadow);
 }
 
 bool CIndexBuffer::Create()
@@ -47,13 +40,8 @@ bool CIndexBuffer::Create()
         m_buffer = nullptr;
         return false;
     }
-    BYTE* p = nullptr;
-    if (SUCCEEDED(m_buffer->Lock(0, bytes, &p, 0)) && p)
-    {
-        memcpy(p, m_shadow, bytes);
-        m_buffer->Unlock();
+    if (UploadBufferCopy(m_buffer, m_shadow, 0, bytes, 0))
         m_dirty.Clear();
-    }
     else
     {
         // Uploaded at the next bind instead.
@@ -104,14 +92,9 @@ void CIndexBuffer::SetIndices()
     }
     if (!m_dirty.IsEmpty())
     {
-        BYTE* p = nullptr;
         const UINT offset = m_dirty.first * m_indexSize, bytes = m_dirty.count * m_indexSize;
-        if (SUCCEEDED(m_buffer->Lock(offset, bytes, &p, m_dynamic ? D3DLOCK_DISCARD : 0u)) && p)
-        {
-            memcpy(p, m_shadow + offset, bytes);
-            m_buffer->Unlock();
+        if (UploadBufferCopy(m_buffer, m_shadow, offset, bytes, m_dynamic ? D3DLOCK_DISCARD : 0u))
             m_dirty.Clear();
-        }
     }
     dev->SetIndices(m_buffer, 0);
 }

@@ -3,6 +3,7 @@
 // bound, so that binding the same texture again reaches the device only once.
 
 #include "engine/graphics/cbaserenderresource.h"
+#include "engine/graphics/crenderdevice.h" // RenderFormat
 #include "platform/d3d8.h"
 
 #include <cstdint>
@@ -48,7 +49,10 @@ public:
     static void UnbindStage(uint32_t stage);
     // The cache forgets every binding (the device's stages are empty after a reset or a new device).
     static void ResetStageCache();
-    static IDirect3DBaseTexture8* GetBoundTexture(uint32_t stage) { return stage < STAGE_COUNT ? s_stageCache[stage] : nullptr; }
+    static IDirect3DBaseTexture8* GetBoundTexture(uint32_t stage)
+    {
+        return stage < STAGE_COUNT ? s_stageCache[stage] : nullptr;
+    }
 
 protected:
     // Binds this texture (nothing while uncreated) through the stage cache.
@@ -63,4 +67,5 @@ protected:
 
 private:
     static IDirect3DBaseTexture8* s_stageCache[STAGE_COUNT];
+    static IDirect3DDevice8* s_cacheDevice; // the device the cache describes
 };

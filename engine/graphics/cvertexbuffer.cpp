@@ -52,24 +52,16 @@ CVertexBuffer::CVertexBuffer(uint32_t flags, uint32_t vertexCount, bool dynamic)
       m_buffer(nullptr), m_locked(nullptr), m_lockedSize(0), m_dirty{0, 0}
 {
     ComputeLayout(m_layout, flags, vertexCount);
-    CMemCategoryScope category(16);
-    size_t bytes = size_t(m_layout.stride) * vertexCount;
-    m_shadow = bytes ? static_cast<uint8_t*>(ZONE_ALLOC(bytes)) : nullptr;
+    m_shadow = AllocBufferCopy(size_t(m_layout.stride) * vertexCount);
     if (!m_shadow)
         m_layout.vertexCount = 0;
-    else
-        memset(m_shadow, 0, bytes);
 }
 
 CVertexBuffer::~CVertexBuffer()
 {
     if (m_buffer)
         CVertexBuffer::Release();
-    if (m_shadow)
-    {
-        CMemCategoryScope category(16);
-        ZONE_FREE(m_shadow);
-    }
+    FreeBufferCopy(m_shadow);
 }
 
 bool CVertexBuffer::Create()
@@ -89,13 +81,8 @@ bool CVertexBuffer::Create()
         m_buffer = nullptr;
         return false;
     }
-    BYTE* p = nullptr;
-    if (SUCCEEDED(m_buffer->Lock(0, bytes, &p, 0)) && p)
-    {
-        memcpy(p, m_shadow, bytes);
-        m_buffer->Unlock();
+    if (UploadBufferCopy(m_buffer, m_shadow, 0, bytes, 0))
         m_dirty.Clear();
-    }
     else
     {
         m_dirty.first = 0;
@@ -145,14 +132,9 @@ void CVertexBuffer::SetStream()
     }
     if (!m_dirty.IsEmpty())
     {
-        BYTE* p = nullptr;
         const UINT offset = m_dirty.first * m_layout.stride, bytes = m_dirty.count * m_layout.stride;
-        if (SUCCEEDED(m_buffer->Lock(offset, bytes, &p, m_dynamic ? D3DLOCK_DISCARD : 0u)) && p)
-        {
-            memcpy(p, m_shadow + offset, bytes);
-            m_buffer->Unlock();
+        if (UploadBufferCopy(m_buffer, m_shadow, offset, bytes, m_dynamic ? D3DLOCK_DISCARD : 0u))
             m_dirty.Clear();
-        }
     }
     dev->SetStreamSource(0, m_buffer, m_layout.stride);
     dev->SetVertexShader(GetFVF());

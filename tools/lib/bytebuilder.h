@@ -24,8 +24,11 @@ inline void PutU32(std::vector<uint8_t>& out, uint32_t v)
 }
 inline void PutBytes(std::vector<uint8_t>& out, const void* p, size_t n)
 {
-    const uint8_t* b = static_cast<const uint8_t*>(p);
-    out.insert(out.end(), b, b + n);
+    if (n == 0)
+        return;
+    const size_t at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, p, n);
 }
 // A NUL-padded field of size bytes; a name of size bytes or more fills it without a terminator.
 inline void PutFixedName(std::vector<uint8_t>& out, const std::string& name, size_t size)

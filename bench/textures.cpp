@@ -1,0 +1,186 @@
+// Loading 200 textures of mixed formats from a pak archive through the textures manager: probe,
+// Direct3D creation, upload and release, reported in milliseconds per texture for each format.
+// Run headless with SDL_VIDEODRIVER=offscreen.
+
+#include "engine/ecore/cbasecustomwnd.h"
+#include "engine/ecore/cfilesystem.h"
+#include "engine/ecore/clog.h"
+#include "engine/ecore/cmemmanager.h"
+#include "engine/graphics/crenderdevice.h"
+#include "engine/graphics/ctexture.h"
+#include "engine/graphics/ctexturesmanager.h"
+#include "tools/lib/ddswriter.h"
+#include "tools/lib/jpgwriter.h"
+#include "tools/lib/pakwriter.h"
+#include "tools/lib/tgawriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kTextures = 200;
+
+void Quiet(const char*)
+{
+}
+
+class CBenchWnd : public CBaseCustomWnd
+{
+public:
+    void FillWndClass(WNDCLASSEXW& wc) override
+    {
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_VREDRAW | CS_HREDRAW;
+    }
+};
+
+// A smooth picture with some noise, as photographs and painted backgrounds are (R, G, B).
+std::vector<uint8_t> Picture(uint32_t w, uint32_t h, uint32_t channels, std::mt19937& rng)
+{
+    std::vector<uint8_t> px(size_t(w) * h * channels);
+    const float fx = float(rng() % 50 + 10), fy = float(rng() % 50 + 10);
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++)
+            for (uint32_t c = 0; c < channels; c++)
+                px[(size_t(y) * w + x) * channels + c] =
+                    uint8_t(127 + 100 * std::sin(float(x) / fx + float(c)) * std::cos(float(y) / fy) +
+                            float(rng() % 16));
+    return px;
+}
+
+struct Data
+{
+    std::filesystem::path folder;
+    std::vector<std::string> names[3]; // jpg, dds, tga
+    CBenchWnd wnd;
+    bool ok = false;
+
+    Data()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        g_MemManager.Initialize(256u << 20);
+        CLog::GetListeners().Add(&Quiet);
+        std::random_device rd;
+        folder = std::filesystem::temp_directory_path() / ("vp3-bench-tex-" + std::to_string(rd()));
+        std::filesystem::create_directories(folder);
+        std::mt19937 rng(3);
+        vp3tools::PakWriter pak;
+        for (int i = 0; i < kTextures; i++)
+        {
+            const int kind = i % 3;
+            std::string name = "tex" + std::to_string(i) + (kind == 0 ? ".jpg" : kind == 1 ? ".dds" : ".tga");
+            if (kind == 0)
+            {
+                vp3tools::JpgDesc d;
+                d.width = 1024;
+                d.height = 768;
+                d.quality = 85;
+                pak.Add(name, vp3tools::WriteJpg(d, Picture(1024, 768, 3, rng)));
+            }
+            else if (kind == 1)
+            {
+                vp3tools::DdsDesc d;
+                d.width = 512;
+                d.height = 512;
+                d.format = vp3tools::DdsFormat::DXT5;
+                d.mipCount = 10;
+                pak.Add(name, vp3tools::WriteDdsFromPixels(d, Picture(512, 512, 4, rng)));
+            }
+            else
+            {
+                vp3tools::TgaDesc d;
+                d.width = 512;
+                d.height = 512;
+                d.bitsPerPixel = 32;
+                pak.Add(name, vp3tools::WriteTga(d, Picture(512, 512, 4, rng)));
+            }
+            names[kind].push_back(name);
+        }
+        ok = pak.Write((folder / "textures.pak").string()) && CFileSystem::Initialize(folder.c_str()) &&
+             wnd.CreateA(0, "vp3benchtex", 0x94CA0000u, 0, 0, 1024, 768, nullptr, 0, nullptr);
+        const RenderDeviceSettings settings = {1, RF_X8R8G8B8, RF_D24S8, 1};
+        ok = ok && CRenderDevice::Initialize(&wnd, settings);
+    }
+    ~Data()
+    {
+        CTexturesManager::Shutdown();
+        CRenderDevice::Shutdown();
+        wnd.Destroy();
+        CFileSystem::Deinitialize();
+        std::filesystem::remove_all(folder);
+        g_MemManager.Deinitialize();
+    }
+};
+
+Data& Shared()
+{
+    static Data data;
+    return data;
+}
+
+// Loads, creates, uploads and releases every texture of the list once per iteration.
+void LoadAll(benchmark::State& state, const std::vector<const std::vector<std::string>*>& lists)
+{
+    Data& data = Shared();
+    if (!data.ok)
+    {
+        state.SkipWithError("no archive or no device");
+        return;
+    }
+    size_t count = 0;
+    double ms = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::vector<std::string>* list : lists)
+            for (const std::string& name : *list)
+            {
+                CTexture* t = CTexturesManager::LoadTexture(name.c_str());
+                if (!t || !t->Create())
+                {
+                    state.SkipWithError(("cannot load " + name).c_str());
+                    return;
+                }
+                t->SetupToRender(0);
+                CTexture::UnbindStage(0);
+                CTexturesManager::ReleaseTexture(t);
+                count++;
+            }
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["ms_per_texture"] = count ? ms / double(count) : 0.0;
+    state.SetItemsProcessed(int64_t(count));
+}
+
+void BM_Jpg1024x768(benchmark::State& state)
+{
+    LoadAll(state, {&Shared().names[0]});
+}
+void BM_Dds512Dxt5(benchmark::State& state)
+{
+    LoadAll(state, {&Shared().names[1]});
+}
+void BM_Tga512x32(benchmark::State& state)
+{
+    LoadAll(state, {&Shared().names[2]});
+}
+void BM_AllTwoHundred(benchmark::State& state)
+{
+    LoadAll(state, {&Shared().names[0], &Shared().names[1], &Shared().names[2]});
+}
+} // namespace
+
+BENCHMARK(BM_Jpg1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Dds512Dxt5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Tga512x32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllTwoHundred)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
