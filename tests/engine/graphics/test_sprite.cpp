@@ -134,7 +134,7 @@ TEST_F(SheetTest, MoreThan22AnimationsKeepTheFirst22)
 {
     std::vector<SheetAnimation> animations;
     for (int i = 0; i < 25; i++)
-        animations.push_back({"a" + std::to_string(i), {uint16_t(i % 4)}, {}});
+        animations.push_back({std::string(1, 'a').append(std::to_string(i)), {uint16_t(i % 4)}, {}});
     WriteHero(animations);
     ASSERT_TRUE(Init());
     std::unique_ptr<CFramesHolder> sheet(Hero());
