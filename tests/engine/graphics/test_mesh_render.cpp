@@ -8,6 +8,7 @@
 #include "engine/graphics/cmeshinstance.h"
 #include "engine/graphics/comnilight.h"
 #include "engine/graphics/cskeleton.h"
+#include "engine/graphics/cvertexbuffer.h"
 #include "engine/graphics/renderitem.h"
 #include "mesh_fixture.h"
 
@@ -360,5 +361,52 @@ TEST_F(MeshPixelTest, SkinnedMeshIsDrawnInItsPose)
     Project(0.6, -0.1, 3.0, r, b);
     EXPECT_EQ(m_frame[size_t((t + b) / 2) * m_w + size_t((l + r) / 2)] & 0xFFFFFFu, 0x000000u)
         << "the right quad's bind-pose place is empty";
+    delete inst;
+}
+
+TEST_F(MeshPixelTest, SkinnedMeshDrawsTheSameAfterALostDevice)
+{
+    MeshDesc d = Quad(-0.4f, -0.4f, 0.4f, 0.4f, 0x01 | 0x08);
+    for (vp3tools::MeshVertex& v : d.vertices)
+        v.weights = {1.0f, 0.0f, 0.0f};
+    d.bones = {{{0, 0, 0, 1}, {0, 0, 0}, "only", 0, 0}};
+    WriteMesh("one.msh", d);
+    MaterialDesc blue;
+    blue.diffuse = 0x000000FFu;
+    MeshInstanceDesc mi;
+    mi.meshName = "one.msh";
+    mi.materials = {blue};
+    WriteFile("one.mei", vp3tools::WriteMeshInstance(mi));
+    ASSERT_TRUE(Init());
+    CMeshInstance* inst = CMeshInstance::Load("one.mei");
+    ASSERT_NE(inst, nullptr);
+    CMatrix4 world;
+    world.SetIdentity();
+    world.m[14] = 2.0f;
+    inst->SetTransform(&world);
+    CSkeleton* s = inst->GetSkeleton();
+    s->GetBone(0)->position = CVec3(0.3f, 0.0f, 0.0f);
+    s->UpdateLocalMatrices();
+    s->UpdateSkinMatrices();
+    inst->Update(0.0f);
+
+    for (int pass = 0; pass < 2; pass++)
+    {
+        SCOPED_TRACE(pass);
+        if (pass == 1)
+        {
+            TestD3DMakeLost(2);
+            EXPECT_EQ(CRenderDevice::Present(nullptr), D3DERR_DEVICELOST);
+            ASSERT_TRUE(CRenderDevice::RestoreLostDevice());
+            ASSERT_TRUE(inst->GetSkinBuffer()->IsCreated());
+        }
+        CRenderDevice::Clear(3, 0xFF000000u, 1.0f, 0);
+        CRenderDevice::BeginScene();
+        SetCamera();
+        inst->GetMaterial(0)->Apply(RenderItem(inst, nullptr, nullptr, nullptr, nullptr));
+        inst->RenderSubsets(0, 0);
+        Frame();
+        ExpectQuadAt(0x0000FFu, -0.1, -0.4, 0.7, 0.4, 2.0);
+    }
     delete inst;
 }
