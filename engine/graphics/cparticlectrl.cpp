@@ -8,6 +8,7 @@
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/cparticle.h"
 #include "engine/graphics/cparticleemitter.h"
+#include "engine/graphics/filereads.h"
 #include "engine/graphics/xmlvalues.h"
 
 #include <cstdio>
@@ -15,24 +16,6 @@
 
 namespace
 {
-bool ReadU32(CFile* file, uint32_t& v)
-{
-    uint8_t b[4];
-    if (!file->Read(b, 4))
-        return false;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
-bool ReadF32(CFile* file, float& f)
-{
-    uint32_t v;
-    if (!ReadU32(file, v))
-        return false;
-    std::memcpy(&f, &v, 4);
-    return true;
-}
-
 bool WriteU32(CNewFile* file, uint32_t v)
 {
     const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -92,7 +75,7 @@ void CParticleCtrl::Update(CParticle*, float)
 
 bool CParticleCtrlGravity::Load_Bin(CFile* file)
 {
-    return ReadF32(file, m_fGravity);
+    return FileReadF32(file, m_fGravity);
 }
 
 void CParticleCtrlGravity::Load_Xml(pugi::xml_node node)
@@ -120,7 +103,7 @@ void CParticleCtrlGravity::Update(CParticle* p, float dt)
 
 bool CParticleCtrlChaotic::Load_Bin(CFile* file)
 {
-    return ReadF32(file, m_fForce);
+    return FileReadF32(file, m_fForce);
 }
 
 void CParticleCtrlChaotic::Load_Xml(pugi::xml_node node)
@@ -152,7 +135,7 @@ void CParticleCtrlChaotic::Update(CParticle* p, float dt)
 
 bool CParticleCtrlWhirl::Load_Bin(CFile* file)
 {
-    return ReadF32(file, m_fRadius) && ReadF32(file, m_fPeriod);
+    return FileReadF32(file, m_fRadius) && FileReadF32(file, m_fPeriod);
 }
 
 void CParticleCtrlWhirl::Load_Xml(pugi::xml_node node)
@@ -190,7 +173,7 @@ void CParticleCtrlWhirl::Update(CParticle* p, float dt)
 
 bool CParticleCtrlSpeeder::Load_Bin(CFile* file)
 {
-    return ReadF32(file, m_fBirth) && ReadF32(file, m_fDeath);
+    return FileReadF32(file, m_fBirth) && FileReadF32(file, m_fDeath);
 }
 
 void CParticleCtrlSpeeder::Load_Xml(pugi::xml_node node)
@@ -222,8 +205,8 @@ void CParticleCtrlSpeeder::Update(CParticle* p, float)
 bool CParticleCtrlSizer::Load_Bin(CFile* file)
 {
     uint8_t blink;
-    if (!ReadF32(file, m_fBirth) || !ReadF32(file, m_fPeak) || !ReadF32(file, m_fDeath) ||
-        !ReadF32(file, m_fPeakTime) || !file->Read(&blink, 1))
+    if (!FileReadF32(file, m_fBirth) || !FileReadF32(file, m_fPeak) || !FileReadF32(file, m_fDeath) ||
+        !FileReadF32(file, m_fPeakTime) || !FileReadBytes(file, &blink, 1))
         return false;
     m_bBlink = blink != 0;
     return true;
@@ -280,7 +263,7 @@ void CParticleCtrlSizer::Update(CParticle* p, float)
 
 bool CParticleCtrlRotator::Load_Bin(CFile* file)
 {
-    return ReadF32(file, m_fPeriod);
+    return FileReadF32(file, m_fPeriod);
 }
 
 void CParticleCtrlRotator::Load_Xml(pugi::xml_node node)
@@ -310,7 +293,7 @@ void CParticleCtrlRotator::Update(CParticle* p, float dt)
 
 bool CParticleCtrlColorer::Load_Bin(CFile* file)
 {
-    return ReadU32(file, m_uBirth) && ReadU32(file, m_uPeak) && ReadU32(file, m_uDeath) && ReadF32(file, m_fPeakTime);
+    return FileReadU32(file, m_uBirth) && FileReadU32(file, m_uPeak) && FileReadU32(file, m_uDeath) && FileReadF32(file, m_fPeakTime);
 }
 
 void CParticleCtrlColorer::Load_Xml(pugi::xml_node node)
@@ -369,8 +352,8 @@ void CParticleCtrlColorer::Update(CParticle* p, float)
 
 bool CParticleCtrlAlpha::Load_Bin(CFile* file)
 {
-    return ReadU32(file, m_uBirth) && ReadU32(file, m_uPeak) && ReadU32(file, m_uDeath) &&
-           ReadF32(file, m_fPeakTime) && ReadF32(file, m_fPeakDuration);
+    return FileReadU32(file, m_uBirth) && FileReadU32(file, m_uPeak) && FileReadU32(file, m_uDeath) &&
+           FileReadF32(file, m_fPeakTime) && FileReadF32(file, m_fPeakDuration);
 }
 
 void CParticleCtrlAlpha::Load_Xml(pugi::xml_node node)
@@ -425,7 +408,7 @@ void CParticleCtrlAlpha::Update(CParticle* p, float)
 
 bool CParticleCtrlAnimator::Load_Bin(CFile* file)
 {
-    if (!ReadU32(file, m_uFps) || !file->Read(m_szName, NAME_SIZE))
+    if (!FileReadU32(file, m_uFps) || !FileReadBytes(file, m_szName, NAME_SIZE))
         return false;
     m_szName[NAME_SIZE - 1] = 0;
     m_pAnimation = nullptr;
@@ -474,7 +457,7 @@ void CParticleCtrlAnimator::Update(CParticle* p, float)
 
 bool CParticleCtrlBouncer::Load_Bin(CFile* file)
 {
-    return ReadF32(file, m_fAltitude) && ReadF32(file, m_fForce);
+    return FileReadF32(file, m_fAltitude) && FileReadF32(file, m_fForce);
 }
 
 void CParticleCtrlBouncer::Load_Xml(pugi::xml_node node)

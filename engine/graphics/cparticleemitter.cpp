@@ -14,6 +14,7 @@
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/ctexture.h"
 #include "engine/graphics/cvertexbuffer.h"
+#include "engine/graphics/filereads.h"
 #include "engine/graphics/xmlvalues.h"
 #include "platform/d3d8.h"
 
@@ -124,7 +125,7 @@ bool CParticleEmitter::LoadCtrls_Bin(uint8_t count)
     for (uint32_t i = 0; i < count; i++)
     {
         uint8_t type;
-        if (!m_pFile->Read(&type, 1))
+        if (!FileReadBytes(m_pFile, &type, 1))
             return false;
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
@@ -165,7 +166,7 @@ bool CParticleEmitter::Load_Bin()
 {
     uint8_t header[HEADER_SIZE];
     // A file shorter than its header is no emitter.
-    if (!m_pFile->Read(header, HEADER_SIZE))
+    if (!FileReadBytes(m_pFile, header, HEADER_SIZE))
         return false;
     uint32_t signature;
     std::memcpy(&signature, header, 4);
@@ -196,7 +197,7 @@ bool CParticleEmitter::Load_Xml()
     char* text = static_cast<char*>(ZONE_ALLOC(uint32_t(size) + 1));
     if (!text)
         return false;
-    if (size > 0 && !m_pFile->Read(text, uint32_t(size)))
+    if (size > 0 && !FileReadBytes(m_pFile, text, uint32_t(size)))
     {
         ZONE_FREE(text);
         return false;
@@ -248,7 +249,7 @@ bool CParticleEmitter::Load(const char* name)
         return false;
     m_pFile = file;
     uint8_t first = 0;
-    bool ok = file->Read(&first, 1) && file->Seek(0);
+    bool ok = FileReadBytes(file, &first, 1) && file->Seek(0);
     if (ok)
         ok = first == 0 ? Load_Bin() : Load_Xml();
     file->Close();

@@ -3,6 +3,7 @@
 #include "engine/ecore/cfile.h"
 #include "engine/ecore/clog.h"
 #include "engine/ecore/cmemmanager.h"
+#include "engine/graphics/filereads.h"
 
 #include <cmath>
 #include <cstring>
@@ -135,48 +136,24 @@ uint32_t CSampleTrack::GetEvents(float from, float to, int32_t* values, uint32_t
 
 namespace
 {
-bool ReadU32(CFile* file, uint32_t& v)
-{
-    uint8_t b[4];
-    if (!file->Read(b, 4))
-        return false;
-    v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    return true;
-}
-
-bool ReadF32(CFile* file, float& f)
-{
-    uint32_t v;
-    if (!ReadU32(file, v))
-        return false;
-    std::memcpy(&f, &v, 4);
-    return true;
-}
-
 bool ReadVec3(CFile* file, CVec3& v)
 {
-    return ReadF32(file, v.x) && ReadF32(file, v.y) && ReadF32(file, v.z);
-}
-
-uint64_t Remaining(CFile* file)
-{
-    const int64_t left = int64_t(file->GetSize()) - int64_t(file->GetPosition());
-    return left > 0 ? uint64_t(left) : 0;
+    return FileReadF32(file, v.x) && FileReadF32(file, v.y) && FileReadF32(file, v.z);
 }
 
 CSampleTrack* ReadTrack(CFile* file)
 {
     uint8_t version = 0;
-    if (!file->Read(&version, 1) || version != CSampleTrack::FILE_VERSION)
+    if (!FileReadBytes(file, &version, 1) || version != CSampleTrack::FILE_VERSION)
         return nullptr;
     uint32_t boneCount, sampleCount;
     float fps;
-    if (!ReadU32(file, boneCount) || !ReadF32(file, fps) || !ReadU32(file, sampleCount))
+    if (!FileReadU32(file, boneCount) || !FileReadF32(file, fps) || !FileReadU32(file, sampleCount))
         return nullptr;
     // Each bone needs at least its length field and its samples; the root path and the event
     // count follow. Counts that the bytes cannot hold are refused before anything is allocated.
     const uint64_t need = uint64_t(sampleCount) * 12 + uint64_t(boneCount) * (4 + 28 * uint64_t(sampleCount)) + 4;
-    if (sampleCount == 0 || !(fps > 0.0f) || !std::isfinite(fps) || need > Remaining(file))
+    if (sampleCount == 0 || !(fps > 0.0f) || !std::isfinite(fps) || need > FileBytesLeft(file))
     {
         CLog::Print("%s: invalid header in file '%s'\n", "LoadSampleTrack", file->GetName());
         return nullptr;
@@ -193,12 +170,12 @@ CSampleTrack* ReadTrack(CFile* file)
     for (uint32_t b = 0; b < boneCount; b++)
     {
         uint32_t length;
-        if (!ReadU32(file, length) || uint64_t(length) + 28 * uint64_t(sampleCount) > Remaining(file))
+        if (!FileReadU32(file, length) || uint64_t(length) + 28 * uint64_t(sampleCount) > FileBytesLeft(file))
             goto fail;
         // Names past 31 bytes are cut; the rest of the name is skipped.
         char name[CAnimationTrack::BONE_NAME_SIZE] = {};
         const uint32_t keep = length < CAnimationTrack::BONE_NAME_SIZE ? length : CAnimationTrack::BONE_NAME_SIZE - 1;
-        if (keep && !file->Read(name, keep))
+        if (keep && !FileReadBytes(file, name, keep))
             goto fail;
         if (length > keep && !file->Seek(file->GetPosition() + (length - keep)))
             goto fail;
@@ -206,18 +183,18 @@ CSampleTrack* ReadTrack(CFile* file)
         CQuat* rotations = track->GetRotations() + b * sampleCount;
         CVec3* positions = track->GetPositions() + b * sampleCount;
         for (uint32_t k = 0; k < sampleCount; k++)
-            if (!ReadF32(file, rotations[k].x) || !ReadF32(file, rotations[k].y) || !ReadF32(file, rotations[k].z) ||
-                !ReadF32(file, rotations[k].w) || !ReadVec3(file, positions[k]))
+            if (!FileReadF32(file, rotations[k].x) || !FileReadF32(file, rotations[k].y) || !FileReadF32(file, rotations[k].z) ||
+                !FileReadF32(file, rotations[k].w) || !ReadVec3(file, positions[k]))
                 goto fail;
     }
     {
         uint32_t eventCount;
-        if (!ReadU32(file, eventCount) || uint64_t(eventCount) * 8 > Remaining(file))
+        if (!FileReadU32(file, eventCount) || uint64_t(eventCount) * 8 > FileBytesLeft(file))
             goto fail;
         for (uint32_t e = 0; e < eventCount; e++)
         {
             uint32_t frame, value;
-            if (!ReadU32(file, frame) || !ReadU32(file, value))
+            if (!FileReadU32(file, frame) || !FileReadU32(file, value))
                 goto fail;
             // Frames beyond the track are outside the format: ignored.
             track->SetEvent(frame, int32_t(value));
