@@ -51,7 +51,8 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, uint32_t channels, std::mt1
         for (uint32_t x = 0; x < w; x++)
             for (uint32_t c = 0; c < channels; c++)
                 px[(size_t(y) * w + x) * channels + c] =
-                    uint8_t(127 + 100 * std::sin(float(x) / fx + float(c)) * std::cos(float(y) / fy) + float(rng() % 16));
+                    uint8_t(127 + 100 * std::sin(float(x) / fx + float(c)) * std::cos(float(y) / fy) +
+                            float(rng() % 16));
     return px;
 }
 

@@ -6,8 +6,8 @@
 
 CBaseSprite::CBaseSprite(CFramesHolder* framesHolder)
     : m_pFramesHolder(framesHolder), m_uFlags(0), m_uShownFrame(0), m_Color(0xFFFFFFFFu), m_Size(0.0f, 0.0f),
-      m_HotPoint(0.0f, 0.0f), m_Scale(1.0f, 1.0f), m_fRotation(0.0f), m_Position(0.0f, 0.0f), m_uFrameIndex(0),
-      m_Animation{nullptr, 0.0f, 0.0f, false}, m_Event{EVENT_ANIMATION_END, nullptr}
+      m_HotPoint(0.0f, 0.0f), m_Scale(1.0f, 1.0f), m_fRotation(0.0f), m_Position(0.0f, 0.0f),
+      m_uFrameIndex(0), m_Animation{nullptr, 0.0f, 0.0f, false}, m_Event{EVENT_ANIMATION_END, nullptr}
 {
     SetFrame(0);
 }
@@ -34,8 +34,8 @@ bool CBaseSprite::PlayAnimation(const char* name, float fps, bool loop)
     {
         CTexture* texture = m_pFramesHolder->GetTexture();
         const char* textureName = texture ? texture->GetName() : nullptr;
-        CLog::Print("%s: animation '%s' not found in sprite '%s'", "CBaseSprite::PlayAnimation", name ? name : "",
-                    textureName ? textureName : "");
+        CLog::Print("%s: animation '%s' not found in sprite '%s'", "CBaseSprite::PlayAnimation",
+                    name ? name : "", textureName ? textureName : "");
         return false;
     }
     m_Animation.animation = record;
@@ -50,7 +50,8 @@ uint32_t CBaseSprite::Update(float dt)
 {
     const uint32_t frameCount = m_pFramesHolder ? m_pFramesHolder->GetFrameCount() : 0;
     const AnimationRecord* ended = nullptr;
-    uint32_t events = StepSpriteAnimation(&m_Animation, dt, frameCount, &m_uFrameIndex, &m_uShownFrame, &ended);
+    uint32_t events =
+        StepSpriteAnimation(&m_Animation, dt, frameCount, &m_uFrameIndex, &m_uShownFrame, &ended);
     if (events)
         m_Event = Event{EVENT_ANIMATION_END, ended};
     return events;

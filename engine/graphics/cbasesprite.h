@@ -16,9 +16,9 @@ class CBaseSprite
 public:
     enum
     {
-        FLAG_MIRROR_X = 1,  // left and right texture coordinates swapped
-        FLAG_MIRROR_Y = 2,  // top and bottom swapped
-        FLAG_ADDITIVE = 4,  // drawn added onto the target
+        FLAG_MIRROR_X = 1, // left and right texture coordinates swapped
+        FLAG_MIRROR_Y = 2, // top and bottom swapped
+        FLAG_ADDITIVE = 4, // drawn added onto the target
     };
     enum
     {

@@ -24,8 +24,8 @@ bool ReadExact(CFile* file, void* buffer, uint32_t n)
 
 // Copies rows of rowBytes each into one level of the texture; the surface's pitch and size bound
 // what is written, so a picture never runs past the level.
-bool UploadLevel(IDirect3DTexture8* texture, uint32_t level, const uint8_t* data, uint32_t rowBytes, uint32_t rows, DWORD flags,
-                 const char* function)
+bool UploadLevel(IDirect3DTexture8* texture, uint32_t level, const uint8_t* data, uint32_t rowBytes,
+                 uint32_t rows, DWORD flags, const char* function)
 {
     IDirect3DSurface8* surface = nullptr;
     if (FAILED(texture->GetSurfaceLevel(level, &surface)) || !surface)
@@ -35,7 +35,8 @@ bool UploadLevel(IDirect3DTexture8* texture, uint32_t level, const uint8_t* data
     }
     D3DSURFACE_DESC desc{};
     D3DLOCKED_RECT locked{};
-    if (FAILED(surface->GetDesc(&desc)) || FAILED(surface->LockRect(&locked, nullptr, flags)) || !locked.pBits)
+    if (FAILED(surface->GetDesc(&desc)) || FAILED(surface->LockRect(&locked, nullptr, flags)) ||
+        !locked.pBits)
     {
         surface->Release();
         CLog::Print("%s: failed to lock rect", function);
@@ -117,7 +118,8 @@ bool CFileBasedTexture::ProbeTGA(CFile* file)
 {
     uint8_t bytes[TGA_HEADER_SIZE];
     TgaHeader header{};
-    bool ok = ReadExact(file, bytes, TGA_HEADER_SIZE) && ReadTgaHeader(bytes, TGA_HEADER_SIZE, &header) && IsTextureTga(header);
+    bool ok = ReadExact(file, bytes, TGA_HEADER_SIZE) && ReadTgaHeader(bytes, TGA_HEADER_SIZE, &header) &&
+              IsTextureTga(header);
     file->Seek(0);
     if (!ok)
     {
@@ -178,8 +180,8 @@ bool CFileBasedTexture::CopyInGpmDDS(CFile* file)
     uint8_t header[DDS_HEADER_SIZE];
     DdsInfo info{};
     // The file must still be the picture the texture was made for.
-    if (!ReadExact(file, header, DDS_HEADER_SIZE) || !ProbeDdsHeader(header, DDS_HEADER_SIZE, &info) || info.width != m_width ||
-        info.height != m_height || info.format != m_format)
+    if (!ReadExact(file, header, DDS_HEADER_SIZE) || !ProbeDdsHeader(header, DDS_HEADER_SIZE, &info) ||
+        info.width != m_width || info.height != m_height || info.format != m_format)
     {
         file->Seek(0);
         return false;
@@ -224,8 +226,9 @@ bool CFileBasedTexture::CopyInGpmTGA(CFile* file)
 {
     uint8_t bytes[TGA_HEADER_SIZE];
     TgaHeader header{};
-    if (m_format != RF_A8R8G8B8 || !ReadExact(file, bytes, TGA_HEADER_SIZE) || !ReadTgaHeader(bytes, TGA_HEADER_SIZE, &header) ||
-        !IsTextureTga(header) || header.width != m_width || header.height != m_height)
+    if (m_format != RF_A8R8G8B8 || !ReadExact(file, bytes, TGA_HEADER_SIZE) ||
+        !ReadTgaHeader(bytes, TGA_HEADER_SIZE, &header) || !IsTextureTga(header) || header.width != m_width ||
+        header.height != m_height)
     {
         file->Seek(0);
         return false;
@@ -252,7 +255,8 @@ bool CFileBasedTexture::CopyInGpmTGA(CFile* file)
     if (ok)
     {
         DecodeTgaPixels(header, data, size, pixels);
-        ok = UploadLevel(m_pTexture, 0, pixels, m_width * 4, m_height, D3DLOCK_DISCARD, "CFileBasedTexture::CopyInGpmTGA");
+        ok = UploadLevel(m_pTexture, 0, pixels, m_width * 4, m_height, D3DLOCK_DISCARD,
+                         "CFileBasedTexture::CopyInGpmTGA");
         ZONE_FREE(pixels);
     }
     if (data)
@@ -270,14 +274,16 @@ bool CFileBasedTexture::CopyInGpmJPG(CFile* file)
         jpeg_decoder decoder(&stream, true);
         const uint32_t texelBytes = m_format == RF_A8 ? 1 : 4;
         const uint32_t components = m_format == RF_A8 ? 1 : 3;
-        if (decoder.get_error_code() == 0 && uint32_t(decoder.get_num_components()) == components && decoder.begin() == JPGD_OKAY)
+        if (decoder.get_error_code() == 0 && uint32_t(decoder.get_num_components()) == components &&
+            decoder.begin() == JPGD_OKAY)
         {
             uint8_t* pixels = static_cast<uint8_t*>(ZONE_ALLOC(m_width * m_height * texelBytes));
             if (pixels)
             {
                 // Grey pictures fill their A8 texture one byte per texel.
                 ok = DecodeJpegIntoTexture(&decoder, m_width, m_height, pixels) &&
-                     UploadLevel(m_pTexture, 0, pixels, m_width * texelBytes, m_height, D3DLOCK_DISCARD, "CFileBasedTexture::CopyInGpmJPG");
+                     UploadLevel(m_pTexture, 0, pixels, m_width * texelBytes, m_height, D3DLOCK_DISCARD,
+                                 "CFileBasedTexture::CopyInGpmJPG");
                 ZONE_FREE(pixels);
             }
         }
@@ -292,8 +298,8 @@ const uint8_t* CFileBasedTexture::GetAlphaMask()
         return m_pAlphaMask;
     uint8_t bytes[TGA_HEADER_SIZE];
     TgaHeader header{};
-    if (ReadExact(m_pFile, bytes, TGA_HEADER_SIZE) && ReadTgaHeader(bytes, TGA_HEADER_SIZE, &header) && IsTextureTga(header) &&
-        header.bitsPerPixel == 32 && header.width && header.height)
+    if (ReadExact(m_pFile, bytes, TGA_HEADER_SIZE) && ReadTgaHeader(bytes, TGA_HEADER_SIZE, &header) &&
+        IsTextureTga(header) && header.bitsPerPixel == 32 && header.width && header.height)
     {
         const uint32_t size = Remaining(m_pFile);
         uint8_t* data = size ? static_cast<uint8_t*>(ZONE_ALLOC(size)) : nullptr;

@@ -92,7 +92,8 @@ CFont* CFont::Create(const char* name)
     // The rectangles belong to the font now; the names are not kept.
     sheet.frames = nullptr;
     FreeSheetFile(&sheet);
-    FillFontGlyphTable(pairs, pairCount, font->m_pFrames, font->m_pGlyphs, &font->m_uHeight, &font->m_uAverageWidth);
+    FillFontGlyphTable(pairs, pairCount, font->m_pFrames, font->m_pGlyphs, &font->m_uHeight,
+                       &font->m_uAverageWidth);
     return font;
 }
 

@@ -59,7 +59,8 @@ CFramesHolder* CFramesHolder::Create(const char* name)
         file->Close();
         if (!data)
             return nullptr;
-        bool parsed = ParseSheetFile(data, size, SHEET_READ_ANIMATIONS, "CFramesHolder::Create", sheetName, &sheet);
+        bool parsed =
+            ParseSheetFile(data, size, SHEET_READ_ANIMATIONS, "CFramesHolder::Create", sheetName, &sheet);
         ZONE_FREE(data);
         if (!parsed)
             return nullptr;

@@ -28,12 +28,18 @@ public:
     // The first record of that name (case-sensitive, within the 16-byte field), null when none.
     const AnimationRecord* FindAnimation(const char* name) const;
     uint32_t GetAnimationCount() const { return m_uAnimationCount; }
-    const AnimationRecord* GetAnimation(uint32_t i) const { return i < m_uAnimationCount ? m_pAnimations[i] : nullptr; }
+    const AnimationRecord* GetAnimation(uint32_t i) const
+    {
+        return i < m_uAnimationCount ? m_pAnimations[i] : nullptr;
+    }
 
     CTexture* GetTexture() const { return m_pTexture; }
     uint32_t GetFrameCount() const { return m_uFrameCount; }
     // Null beyond the frame count.
-    const FrameRect* GetFrameRect(uint32_t frame) const { return frame < m_uFrameCount ? &m_pFrames[frame] : nullptr; }
+    const FrameRect* GetFrameRect(uint32_t frame) const
+    {
+        return frame < m_uFrameCount ? &m_pFrames[frame] : nullptr;
+    }
     // The frame's corners as fractions of the texture's size; (0, 0) for a frame beyond the
     // count or a texture without size.
     void GetFrameUVMin(CVec2& out, uint32_t frame) const;

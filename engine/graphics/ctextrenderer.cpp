@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr uint32_t TEXT_VERTEX_FLAGS =
-    CVertexBuffer::VF_POSITION | CVertexBuffer::VF_RHW | CVertexBuffer::VF_DIFFUSE | (1u << CVertexBuffer::VF_TEXCOUNT_SHIFT);
+constexpr uint32_t TEXT_VERTEX_FLAGS = CVertexBuffer::VF_POSITION | CVertexBuffer::VF_RHW |
+                                       CVertexBuffer::VF_DIFFUSE | (1u << CVertexBuffer::VF_TEXCOUNT_SHIFT);
 
 bool SameVec(const CVec2& a, const CVec2& b)
 {
@@ -26,9 +26,9 @@ void EnsureCreated(CTexture* texture)
 } // namespace
 
 CTextRenderer::CTextRenderer(CFont* font)
-    : m_pFont(nullptr), m_uColor(0xFFFFFFFFu), m_Position(0.0f, 0.0f), m_Size(0.0f, 0.0f), m_Spacing(0.0f, 0.0f),
-      m_uAlignment(0), m_uWrapMode(0), m_bDirty(1), m_szText{}, m_uLength(0), m_pVertexBuffer(nullptr),
-      m_uQuadCount(0)
+    : m_pFont(nullptr), m_uColor(0xFFFFFFFFu), m_Position(0.0f, 0.0f), m_Size(0.0f, 0.0f),
+      m_Spacing(0.0f, 0.0f), m_uAlignment(0), m_uWrapMode(0), m_bDirty(1), m_szText{}, m_uLength(0),
+      m_pVertexBuffer(nullptr), m_uQuadCount(0)
 {
     m_pVertexBuffer = NEW CVertexBuffer(TEXT_VERTEX_FLAGS, VERTEX_COUNT, true);
     if (m_pVertexBuffer)
@@ -165,14 +165,7 @@ void CTextRenderer::Render()
     m_pVertexBuffer->SetStream();
     texture->SetupToRender(0);
 
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    CRenderDevice::SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    CRenderDevice::SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    CRenderDevice::SetTextureTimesDiffuseStages();
     CRenderDevice::SetTransformIdentity(CRenderDevice::TRANSFORM_TEXTURE0);
     CRenderDevice::SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     CRenderDevice::SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -4,9 +4,11 @@
 #include "engine/graphics/crenderdevice.h"
 
 IDirect3DBaseTexture8* CTexture::s_stageCache[CTexture::STAGE_COUNT] = {};
+IDirect3DDevice8* CTexture::s_cacheDevice = nullptr;
 
 CTexture::CTexture(uint32_t kind, uint32_t width, uint32_t height, uint32_t format, uint32_t levels)
-    : CBaseRenderResource(kind), m_width(width), m_height(height), m_levels(levels), m_format(format), m_pTexture(nullptr)
+    : CBaseRenderResource(kind), m_width(width), m_height(height), m_levels(levels), m_format(format),
+      m_pTexture(nullptr)
 {
 }
 
@@ -35,10 +37,12 @@ bool CTexture::Create()
     else if (m_kind == KIND_RENDER_TARGET)
         usage = D3DUSAGE_RENDERTARGET;
     IDirect3DTexture8* texture = nullptr;
-    if (FAILED(dev->CreateTexture(m_width, m_height, m_levels, usage, CRenderDevice::ToD3DFormat(m_format), D3DPOOL_DEFAULT, &texture)) ||
+    if (FAILED(dev->CreateTexture(m_width, m_height, m_levels, usage, CRenderDevice::ToD3DFormat(m_format),
+                                  D3DPOOL_DEFAULT, &texture)) ||
         !texture)
     {
-        CLog::Print("%s: failed to create texture '%s' (%u x %u)", "CTexture::Create", GetName() ? GetName() : "", m_width, m_height);
+        CLog::Print("%s: failed to create texture '%s' (%u x %u)", "CTexture::Create",
+                    GetName() ? GetName() : "", m_width, m_height);
         return false;
     }
     m_pTexture = texture;
@@ -52,9 +56,14 @@ void CTexture::Release()
     if (!m_pTexture)
         return;
     // A stage must not keep a texture that is gone.
+    IDirect3DDevice8* dev = CRenderDevice::GetDevice();
     for (uint32_t s = 0; s < STAGE_COUNT; ++s)
         if (s_stageCache[s] == m_pTexture)
-            BindStage(s, nullptr);
+        {
+            if (dev && dev == s_cacheDevice)
+                dev->SetTexture(s, nullptr);
+            s_stageCache[s] = nullptr;
+        }
     m_pTexture->Release();
     m_pTexture = nullptr;
 }
@@ -66,10 +75,16 @@ void CTexture::BindToStage(uint32_t stage)
 
 void CTexture::BindStage(uint32_t stage, IDirect3DBaseTexture8* texture)
 {
-    if (stage >= STAGE_COUNT || s_stageCache[stage] == texture)
-        return;
     IDirect3DDevice8* dev = CRenderDevice::GetDevice();
-    if (!dev)
+    if (stage >= STAGE_COUNT || !dev)
+        return;
+    // A new device starts with empty stages.
+    if (dev != s_cacheDevice)
+    {
+        ResetStageCache();
+        s_cacheDevice = dev;
+    }
+    if (s_stageCache[stage] == texture)
         return;
     s_stageCache[stage] = texture;
     dev->SetTexture(stage, texture);

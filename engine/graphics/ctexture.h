@@ -49,7 +49,10 @@ public:
     static void UnbindStage(uint32_t stage);
     // The cache forgets every binding (the device's stages are empty after a reset or a new device).
     static void ResetStageCache();
-    static IDirect3DBaseTexture8* GetBoundTexture(uint32_t stage) { return stage < STAGE_COUNT ? s_stageCache[stage] : nullptr; }
+    static IDirect3DBaseTexture8* GetBoundTexture(uint32_t stage)
+    {
+        return stage < STAGE_COUNT ? s_stageCache[stage] : nullptr;
+    }
 
 protected:
     // Binds this texture (nothing while uncreated) through the stage cache.
@@ -64,4 +67,5 @@ protected:
 
 private:
     static IDirect3DBaseTexture8* s_stageCache[STAGE_COUNT];
+    static IDirect3DDevice8* s_cacheDevice; // the device the cache describes
 };

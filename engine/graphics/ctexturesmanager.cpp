@@ -118,7 +118,8 @@ void CTexturesManager::ReleaseTexture(CTexture* texture)
         node = s_Textures.FindNode(lower);
     if (!node || node->value.texture != texture)
     {
-        CLog::Print("%s: texture '%s' is not loaded", "CTexturesManager::ReleaseTexture", texture->GetName() ? texture->GetName() : "");
+        CLog::Print("%s: texture '%s' is not loaded", "CTexturesManager::ReleaseTexture",
+                    texture->GetName() ? texture->GetName() : "");
         return;
     }
     if (--node->value.references != 0)

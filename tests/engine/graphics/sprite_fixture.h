@@ -28,7 +28,8 @@ struct Picture
     void Set(uint32_t x, uint32_t y, uint32_t argb)
     {
         uint8_t* p = &bgra[(size_t(y) * width + x) * 4];
-        p[0] = uint8_t(argb), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb >> 16), p[3] = uint8_t(argb >> 24);
+        p[0] = uint8_t(argb), p[1] = uint8_t(argb >> 8), p[2] = uint8_t(argb >> 16),
+        p[3] = uint8_t(argb >> 24);
     }
     uint32_t Get(uint32_t x, uint32_t y) const
     {

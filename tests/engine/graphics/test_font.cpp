@@ -120,7 +120,8 @@ TEST_F(FontTest, UnusableFontsAreRefusedAndOnlyTheVersionIsLogged)
     {
         m_Log.Clear();
         EXPECT_EQ(CFontsManager::GetFont(c.name), nullptr) << c.name;
-        std::string line = std::string("CFont::Create: unsupported version of framesholder '") + c.name + ".dat'";
+        std::string line =
+            std::string("CFont::Create: unsupported version of framesholder '") + c.name + ".dat'";
         EXPECT_EQ(m_Log.Contains(line), c.logged) << c.name;
         if (c.texture)
         {
@@ -293,21 +294,52 @@ TEST_F(FontTest, LayoutPlacesGlyphsByWrapModeAlignmentAndEscapes)
     const float x0 = 128, y0 = 96;
     const float S = 60 / 1280.0f;
     Case cases[] = {
-        {"words that fit", u"ab ab", 2, 0, 4 * G + S,
+        {"words that fit",
+         u"ab ab",
+         2,
+         0,
+         4 * G + S,
          {{x0, y0}, {x0 + 64, y0}, {x0 + 128, y0}, {x0 + 176, y0}, {x0 + 240, y0}}},
-        {"a word that does not fit goes to the next line", u"ab ab", 2, 0, 4 * G + S - 0.001f,
+        {"a word that does not fit goes to the next line",
+         u"ab ab",
+         2,
+         0,
+         4 * G + S - 0.001f,
          {{x0, y0}, {x0 + 64, y0}, {x0 + 128, y0}, {x0, y0 + 24}, {x0 + 64, y0 + 24}}},
-        {"a word wider than the box breaks where it overflows", u"abab", 2, 0, 3 * G + 0.001f,
+        {"a word wider than the box breaks where it overflows",
+         u"abab",
+         2,
+         0,
+         3 * G + 0.001f,
          {{x0, y0}, {x0 + 64, y0}, {x0 + 128, y0}, {x0, y0 + 24}}},
         {"any character", u"abab", 1, 0, 3 * G, {{x0, y0}, {x0 + 64, y0}, {x0, y0 + 24}, {x0 + 64, y0 + 24}}},
-        {"no wrap: only line feeds break, the right edge clips", u"ab ab\na", 0, 0, 0.1f,
+        {"no wrap: only line feeds break, the right edge clips",
+         u"ab ab\na",
+         0,
+         0,
+         0.1f,
          {{x0, y0}, {x0 + 64, y0}, {x0, y0 + 24}}},
         // 5 reference pixels of spacing are 4 target pixels: "ab" is a line of 132 pixels.
-        {"right, without the spacing after the last character", u"ab\n", 0, 1, 0.5f, {{640 - 132, y0}, {640 - 64, y0}}, 5},
+        {"right, without the spacing after the last character",
+         u"ab\n",
+         0,
+         1,
+         0.5f,
+         {{640 - 132, y0}, {640 - 64, y0}},
+         5},
         {"centred", u"ab", 0, 2, 0.5f, {{128 + 190, y0}, {128 + 190 + 68, y0}}, 5},
-        {"colour, reset and italic escapes", u"^900a^Cb^Ia", 0, 0, 1.0f,
+        {"colour, reset and italic escapes",
+         u"^900a^Cb^Ia",
+         0,
+         0,
+         1.0f,
          {{x0, y0, 0xFFFC0000u}, {x0 + 64, y0}, {x0 + 128, y0, 0xFFFFFFFFu, 24}}},
-        {"a caret and any three characters colour the drawing", u"^ab1a", 0, 0, 1.0f, {{x0, y0, 0xFF00001Cu}}},
+        {"a caret and any three characters colour the drawing",
+         u"^ab1a",
+         0,
+         0,
+         1.0f,
+         {{x0, y0, 0xFF00001Cu}}},
         {"a caret at the very end is a glyph", u"a^", 0, 0, 1.0f, {{x0, y0}, {x0 + 64, y0}}},
     };
     for (const Case& c : cases)

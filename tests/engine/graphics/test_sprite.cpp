@@ -59,9 +59,14 @@ TEST_F(SheetTest, WithoutADatFileOneFrameCoversTheTexture)
 
 TEST_F(SheetTest, ReadsFramesAndAnimations)
 {
-    WriteHero({{"walk", {0, 1, 2, 3}, {}}, {"idle", {3}, {}}});
+    // A name of 16 characters fills its field without a terminator.
+    WriteHero({{"walk", {0, 1, 2, 3}, {}}, {"idle", {3}, {}}, {"sixteen_letters_", {2, 1}, {}}});
     ASSERT_TRUE(Init());
     std::unique_ptr<CFramesHolder> sheet(Hero());
+    const AnimationRecord* full = sheet->FindAnimation("sixteen_letters_");
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(full->frameCount, 2u);
+    EXPECT_EQ(full->frames[0], 2);
     ASSERT_EQ(sheet->GetFrameCount(), 4u);
     CVec2 a, b;
     sheet->GetFrameUVMin(a, 3);
@@ -129,14 +134,15 @@ TEST_F(SheetTest, MoreThan22AnimationsKeepTheFirst22)
 {
     std::vector<SheetAnimation> animations;
     for (int i = 0; i < 25; i++)
-        animations.push_back({"a" + std::to_string(i), {uint16_t(i % 4)}, {}});
+        animations.push_back({std::string(1, 'a').append(std::to_string(i)), {uint16_t(i % 4)}, {}});
     WriteHero(animations);
     ASSERT_TRUE(Init());
     std::unique_ptr<CFramesHolder> sheet(Hero());
     EXPECT_EQ(sheet->GetAnimationCount(), 22u);
     EXPECT_NE(sheet->FindAnimation("a21"), nullptr);
     EXPECT_EQ(sheet->FindAnimation("a22"), nullptr);
-    EXPECT_TRUE(m_Log.Contains("CFramesHolder::Create: too many animations in framesholder 'hero.dat' - truncated"));
+    EXPECT_TRUE(
+        m_Log.Contains("CFramesHolder::Create: too many animations in framesholder 'hero.dat' - truncated"));
 }
 
 TEST_F(SheetTest, AnAnimationRecordThatDoesNotFitEndsTheAnimations)
@@ -239,7 +245,8 @@ TEST_F(SheetTest, UnknownAnimationIsLoggedAndChangesNothing)
     ASSERT_TRUE(sprite.PlayAnimation("walk", 8.0f, true));
     sprite.Update(0.2f);
     EXPECT_FALSE(sprite.PlayAnimation("jump", 8.0f, true));
-    EXPECT_TRUE(m_Log.Contains("CBaseSprite::PlayAnimation: animation 'jump' not found in sprite 'hero.tga'"));
+    EXPECT_TRUE(
+        m_Log.Contains("CBaseSprite::PlayAnimation: animation 'jump' not found in sprite 'hero.tga'"));
     EXPECT_EQ(sprite.GetAnimation(), sprite.GetFramesHolder()->FindAnimation("walk"));
     EXPECT_EQ(sprite.GetFrame(), 1u);
 }
@@ -309,9 +316,9 @@ TEST_F(SheetTest, HitTestsIncludeTheEdgesAndTheMargin)
         float x, y;
         bool hit, withMargin;
     } cases[] = {
-        {100, 50, true, true},    {116, 66, true, true},     {108, 58, true, true},  {116.5f, 58, false, true},
-        {99.5f, 58, false, true}, {95, 45, false, true},     {121, 71, false, true}, {94.9f, 58, false, false},
-        {108, 71.1f, false, false},
+        {100, 50, true, true},     {116, 66, true, true},     {108, 58, true, true},
+        {116.5f, 58, false, true}, {99.5f, 58, false, true},  {95, 45, false, true},
+        {121, 71, false, true},    {94.9f, 58, false, false}, {108, 71.1f, false, false},
     };
     for (const Case& c : cases)
     {

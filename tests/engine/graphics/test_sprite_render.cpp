@@ -56,8 +56,8 @@ protected:
             {
                 uint32_t texel = Rgb(m_Tiles.Get(uint32_t(int(tx) + dx * int(x)), ty + y));
                 if (Px(x0 + x, y0 + y) != texel && bad++ < 5)
-                    ADD_FAILURE() << "pixel " << x0 + x << ", " << y0 + y << ": " << std::hex << Px(x0 + x, y0 + y)
-                                  << " instead of " << texel;
+                    ADD_FAILURE() << "pixel " << x0 + x << ", " << y0 + y << ": " << std::hex
+                                  << Px(x0 + x, y0 + y) << " instead of " << texel;
             }
         EXPECT_EQ(bad, 0);
     }
@@ -152,7 +152,8 @@ TEST_F(SpriteRenderTest, AnAdditiveSpriteAddsOntoTheTarget)
         uint32_t out = 0;
         for (int s = 0; s <= 16; s += 8)
         {
-            double c = ((src >> s) & 0xFF) * (128.0 / 255.0) + ((dst >> s) & 0xFF) * (add ? 1.0 : 127.0 / 255.0);
+            double c =
+                ((src >> s) & 0xFF) * (128.0 / 255.0) + ((dst >> s) & 0xFF) * (add ? 1.0 : 127.0 / 255.0);
             out |= uint32_t(std::min(255.0, c + 0.5)) << s;
         }
         return out;

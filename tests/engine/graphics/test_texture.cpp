@@ -131,7 +131,8 @@ TEST_F(TexturesManagerTest, ResolvesTheBaseNameInOrder)
     {
         const char* name;
         const char* file;
-    } cases[] = {{"a.dds", "a.tga"}, {"a.jpg", "a.tga"}, {"b", "b.jpg"}, {"b.tga.old", "b.jpg"}, {"C.JPG", "c.dds"}};
+    } cases[] = {
+        {"a.dds", "a.tga"}, {"a.jpg", "a.tga"}, {"b", "b.jpg"}, {"b.tga.old", "b.jpg"}, {"C.JPG", "c.dds"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -151,7 +152,8 @@ TEST_F(TexturesManagerTest, MissingNamesGiveNullAndTheirLine)
     EXPECT_EQ(CTexturesManager::LoadTexture(nullptr), nullptr);
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(CTexturesManager::LoadTexture("gui\\Missing.png"), nullptr);
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{"CTexturesManager::LoadTexture: failed to load file: 'Missing.dds'"});
+    EXPECT_EQ(log.Lines(),
+              std::vector<std::string>{"CTexturesManager::LoadTexture: failed to load file: 'Missing.dds'"});
 }
 
 // Probing: size, format and levels per file, and the TGA line where the TGA probe refuses.
@@ -175,16 +177,12 @@ TEST_F(TexturesManagerTest, ProbesEachFormat)
         uint32_t width, height, levels, format;
         bool tgaLine;
     } cases[] = {
-        {"dxt1.dds", 32, 16, 6, RF_DXT1, false},
-        {"argb.dds", 8, 4, 1, RF_A8R8G8B8, false},
+        {"dxt1.dds", 32, 16, 6, RF_DXT1, false},       {"argb.dds", 8, 4, 1, RF_A8R8G8B8, false},
         {"xrgb.dds", 0, 0, 0, RF_UNKNOWN, true}, // no alpha mask: not a texture format here
-        {"rgb24.tga", 40, 20, 1, RF_A8R8G8B8, false},
-        {"rle32.tga", 3, 5, 1, RF_A8R8G8B8, false},
-        {"hicolor.tga", 0, 0, 0, RF_UNKNOWN, true},
-        {"grey.tga", 0, 0, 0, RF_UNKNOWN, true},
+        {"rgb24.tga", 40, 20, 1, RF_A8R8G8B8, false},  {"rle32.tga", 3, 5, 1, RF_A8R8G8B8, false},
+        {"hicolor.tga", 0, 0, 0, RF_UNKNOWN, true},    {"grey.tga", 0, 0, 0, RF_UNKNOWN, true},
         {"photo.jpg", 512, 256, 1, RF_A8R8G8B8, true}, // the TGA probe speaks first
-        {"greyphoto.jpg", 8, 4, 1, RF_A8, true},
-        {"junk.jpg", 0, 0, 0, RF_UNKNOWN, true},
+        {"greyphoto.jpg", 8, 4, 1, RF_A8, true},       {"junk.jpg", 0, 0, 0, RF_UNKNOWN, true},
     };
     for (const Case& c : cases)
     {
@@ -218,7 +216,10 @@ TEST_F(TexturesManagerTest, AlphaMaskIsTopRowFirst)
     {
         const char* name;
         bool rle, topDown;
-    } cases[] = {{"up.tga", false, false}, {"down.tga", false, true}, {"rleup.tga", true, false}, {"rledown.tga", true, true}};
+    } cases[] = {{"up.tga", false, false},
+                 {"down.tga", false, true},
+                 {"rleup.tga", true, false},
+                 {"rledown.tga", true, true}};
     for (const Case& c : cases)
     {
         TgaDesc d;

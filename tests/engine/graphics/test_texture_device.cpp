@@ -60,7 +60,8 @@ std::vector<uint8_t> Widened(const std::vector<uint8_t>& px, uint32_t bpp)
 
 size_t Count(const std::vector<std::string>& log, const std::string& prefix)
 {
-    return size_t(std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
+    return size_t(
+        std::count_if(log.begin(), log.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; }));
 }
 
 class TextureDeviceTest : public DataFolderTest
@@ -108,7 +109,8 @@ protected:
         IDirect3DTexture8* tex = t->GetD3DTexture();
         D3DSURFACE_DESC desc{};
         D3DLOCKED_RECT lr{};
-        if (!tex || FAILED(tex->GetLevelDesc(level, &desc)) || FAILED(tex->LockRect(level, &lr, nullptr, D3DLOCK_READONLY)))
+        if (!tex || FAILED(tex->GetLevelDesc(level, &desc)) ||
+            FAILED(tex->LockRect(level, &lr, nullptr, D3DLOCK_READONLY)))
             return {};
         const uint8_t* p = static_cast<const uint8_t*>(lr.pBits);
         std::vector<uint8_t> out(p, p + desc.Size);
@@ -230,7 +232,8 @@ TEST_F(TextureDeviceTest, JpgIsCentredInItsPowerOfTwoTexture)
             const uint8_t* p = &level[(size_t(y) * 512 + x) * 4];
             if (x >= left && x < left + 300 && y >= top && y < top + 200)
             {
-                inside += p[3] == 255 && std::abs(p[2] - 200) <= 2 && std::abs(p[1] - 100) <= 2 && std::abs(p[0] - 50) <= 2;
+                inside += p[3] == 255 && std::abs(p[2] - 200) <= 2 && std::abs(p[1] - 100) <= 2 &&
+                          std::abs(p[0] - 50) <= 2;
             }
             else
                 border += p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0;
@@ -301,7 +304,8 @@ TEST_F(TextureDeviceTest, DdsUploadsLevelsUntilASideIsOne)
             locks.push_back(line.substr(line.find(' ', 17) + 1));
     }
     EXPECT_EQ(levels, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
-    EXPECT_EQ(locks, (std::vector<std::string>{"0 0", "1 0", "2 0", "3 0", "4 0", "5 0", "6 0", "7 0"})) << "DDS levels lock without flags";
+    EXPECT_EQ(locks, (std::vector<std::string>{"0 0", "1 0", "2 0", "3 0", "4 0", "5 0", "6 0", "7 0"}))
+        << "DDS levels lock without flags";
     TestD3DCallLogEnable(false);
     size_t offset = 128;
     for (uint32_t level = 0, s = 256; level < 9; level++, s /= 2)
@@ -310,7 +314,8 @@ TEST_F(TextureDeviceTest, DdsUploadsLevelsUntilASideIsOne)
         const size_t bytes = vp3tools::DdsLevelSize(DdsFormat::DXT5, s, s);
         std::vector<uint8_t> got = Level(t, level);
         if (level < 8)
-            EXPECT_EQ(got, std::vector<uint8_t>(file.begin() + long(offset), file.begin() + long(offset + bytes)));
+            EXPECT_EQ(got,
+                      std::vector<uint8_t>(file.begin() + long(offset), file.begin() + long(offset + bytes)));
         else
             EXPECT_EQ(got, std::vector<uint8_t>(16, 0)) << "the 1 x 1 level is never uploaded";
         offset += bytes;
@@ -367,7 +372,8 @@ TEST_F(TextureDeviceTest, RefusedCreationIsNeverUsed)
     LogCapture lines;
     CTexture* bad = CTexturesManager::LoadTexture("hicolor.tga");
     ASSERT_NE(bad, nullptr);
-    EXPECT_TRUE(lines.Contains("File 'hicolor.tga' must be tga with 24- or 32 bit color depth - not loaded!"));
+    EXPECT_TRUE(
+        lines.Contains("File 'hicolor.tga' must be tga with 24- or 32 bit color depth - not loaded!"));
     EXPECT_FALSE(bad->Create());
 
     CTexture* good = Ready("good.tga");
@@ -431,7 +437,7 @@ TEST_F(TextureDeviceTest, StageCacheFiltersBindings)
 }
 
 // After a lost device the texture is created again, uploaded again on its next use and bound
-// again, although its Direct3D texture may sit where the old one was.
+// again, although its Direct3D texture may sit where the old one was; the same after a new device.
 TEST_F(TextureDeviceTest, ReuploadsAfterALostDevice)
 {
     TgaDesc d;
@@ -458,6 +464,20 @@ TEST_F(TextureDeviceTest, ReuploadsAfterALostDevice)
     EXPECT_EQ(Count(log, "SetTexture 0 "), 1u);
     EXPECT_EQ(Count(log, "SetTexture 0 0"), 0u);
     EXPECT_FALSE(t->NeedsUpload());
+    EXPECT_EQ(Level(t, 0), px);
+
+    // The windowed/full-screen switch: every resource released, a new device, all created again.
+    CBaseRenderResource::ReleaseAll();
+    CRenderDevice::Shutdown();
+    ASSERT_TRUE(CRenderDevice::Initialize(&m_wnd, kSettings));
+    CBaseRenderResource::RecreateAll();
+    ASSERT_TRUE(t->IsCreated());
+    TestD3DCallLogTake();
+    t->SetupToRender(0);
+    log = TestD3DCallLogTake();
+    EXPECT_EQ(Count(log, "Texture.GetSurfaceLevel"), 1u);
+    EXPECT_EQ(Count(log, "SetTexture 0 "), 1u);
+    EXPECT_EQ(Count(log, "SetTexture 0 0"), 0u);
     EXPECT_EQ(Level(t, 0), px);
     CTexturesManager::ReleaseTexture(t);
 }
