@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-CAnimationTrack::CAnimationTrack(uint32_t boneCount) : m_pNames(nullptr), m_uBoneCount(boneCount), m_fDuration(0.0f)
+CAnimationTrack::CAnimationTrack(uint32_t boneCount)
+    : m_pNames(nullptr), m_uBoneCount(boneCount), m_fDuration(0.0f)
 {
     if (boneCount)
     {

@@ -120,7 +120,8 @@ template <class Skeleton> uint32_t TMotionCombine<Skeleton>::Update(float dt, CV
     }
 
     // Bones the track does not have keep their pose.
-    const uint32_t bones = m_uSnapshotCount < m_pTrack->GetBoneCount() ? m_uSnapshotCount : m_pTrack->GetBoneCount();
+    const uint32_t bones =
+        m_uSnapshotCount < m_pTrack->GetBoneCount() ? m_uSnapshotCount : m_pTrack->GetBoneCount();
     auto* target = m_pSkeleton->GetBones();
     if (m_fBlendLeft <= 0.0f)
     {

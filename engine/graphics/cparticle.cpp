@@ -39,8 +39,8 @@ void TurnCorners(CVec3* corners, const CVec3& axis, float angle)
 } // namespace
 
 CParticle::CParticle(CParticleEmitter* emitter, const CVec3& position, const CVec3& direction)
-    : m_pEmitter(emitter), m_uFlags(emitter->GetParams()->flags), m_Color(0xFFFFFFFFu), m_uFrame(emitter->GetFrame()),
-      m_BirthPosition(position), m_Position(position), m_Direction(direction)
+    : m_pEmitter(emitter), m_uFlags(emitter->GetParams()->flags), m_Color(0xFFFFFFFFu),
+      m_uFrame(emitter->GetFrame()), m_BirthPosition(position), m_Position(position), m_Direction(direction)
 {
     const EmitterParams& p = *emitter->GetParams();
     m_fSize = RandomIn(p.startradiusfrom, p.startradiusto);

@@ -293,7 +293,8 @@ void CParticleCtrlRotator::Update(CParticle* p, float dt)
 
 bool CParticleCtrlColorer::Load_Bin(CFile* file)
 {
-    return FileReadU32(file, m_uBirth) && FileReadU32(file, m_uPeak) && FileReadU32(file, m_uDeath) && FileReadF32(file, m_fPeakTime);
+    return FileReadU32(file, m_uBirth) && FileReadU32(file, m_uPeak) && FileReadU32(file, m_uDeath) &&
+           FileReadF32(file, m_fPeakTime);
 }
 
 void CParticleCtrlColorer::Load_Xml(pugi::xml_node node)

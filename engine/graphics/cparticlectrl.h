@@ -101,7 +101,8 @@ class CParticleCtrlSizer : public CParticleCtrl
 {
 public:
     CParticleCtrlSizer()
-        : CParticleCtrl(TYPE_SIZER), m_fBirth(0.0f), m_fPeak(1.0f), m_fDeath(0.0f), m_fPeakTime(0.5f), m_bBlink(false)
+        : CParticleCtrl(TYPE_SIZER), m_fBirth(0.0f), m_fPeak(1.0f), m_fDeath(0.0f), m_fPeakTime(0.5f),
+          m_bBlink(false)
     {
     }
     bool Load_Bin(CFile* file) override;
@@ -151,7 +152,8 @@ class CParticleCtrlAlpha : public CParticleCtrl
 {
 public:
     CParticleCtrlAlpha()
-        : CParticleCtrl(TYPE_ALPHA), m_uBirth(0), m_uPeak(255), m_uDeath(0), m_fPeakTime(0.5f), m_fPeakDuration(0.5f)
+        : CParticleCtrl(TYPE_ALPHA), m_uBirth(0), m_uPeak(255), m_uDeath(0), m_fPeakTime(0.5f),
+          m_fPeakDuration(0.5f)
     {
     }
     bool Load_Bin(CFile* file) override;

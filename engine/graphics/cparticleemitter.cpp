@@ -25,7 +25,8 @@ const CCamera* CParticleEmitter::s_pSceneCamera = nullptr;
 
 namespace
 {
-const uint32_t VERTEX_FLAGS = CVertexBuffer::VF_POSITION | CVertexBuffer::VF_DIFFUSE | (1u << CVertexBuffer::VF_TEXCOUNT_SHIFT);
+const uint32_t VERTEX_FLAGS =
+    CVertexBuffer::VF_POSITION | CVertexBuffer::VF_DIFFUSE | (1u << CVertexBuffer::VF_TEXCOUNT_SHIFT);
 
 void ResetParams(EmitterParams& p)
 {
@@ -37,10 +38,10 @@ void ResetParams(EmitterParams& p)
 } // namespace
 
 CParticleEmitter::CParticleEmitter()
-    : CRenderableObject(KIND_PARTICLE_EMITTER), m_fEmissionTimer(0.0f), m_fEmissionInterval(0.0f), m_fStopTimer(0.0f),
-      m_bActive(false), m_pFile(nullptr), m_pPool(nullptr), m_uRingIndex(0), m_pLive(), m_uLiveCount(0),
-      m_uMaxParticles(0), m_Position(0.0f, 0.0f, 0.0f), m_Size(0.0f, 0.0f, 0.0f), m_Params(), m_pControllers(),
-      m_uControllerCount(0), m_uFrame(0), m_pFramesHolder(nullptr), m_pVertexBuffer(nullptr)
+    : CRenderableObject(KIND_PARTICLE_EMITTER), m_fEmissionTimer(0.0f), m_fEmissionInterval(0.0f),
+      m_fStopTimer(0.0f), m_bActive(false), m_pFile(nullptr), m_pPool(nullptr), m_uRingIndex(0), m_pLive(),
+      m_uLiveCount(0), m_uMaxParticles(0), m_Position(0.0f, 0.0f, 0.0f), m_Size(0.0f, 0.0f, 0.0f), m_Params(),
+      m_pControllers(), m_uControllerCount(0), m_uFrame(0), m_pFramesHolder(nullptr), m_pVertexBuffer(nullptr)
 {
     ResetParams(m_Params);
 }
@@ -98,17 +99,28 @@ CParticleCtrl* CParticleEmitter::CreateController(uint32_t type)
 {
     switch (type)
     {
-    case CParticleCtrl::TYPE_GRAVITY: return NEW CParticleCtrlGravity;
-    case CParticleCtrl::TYPE_CHAOTIC: return NEW CParticleCtrlChaotic;
-    case CParticleCtrl::TYPE_WHIRL: return NEW CParticleCtrlWhirl;
-    case CParticleCtrl::TYPE_SPEEDER: return NEW CParticleCtrlSpeeder;
-    case CParticleCtrl::TYPE_SIZER: return NEW CParticleCtrlSizer;
-    case CParticleCtrl::TYPE_ROTATOR: return NEW CParticleCtrlRotator;
-    case CParticleCtrl::TYPE_COLORER: return NEW CParticleCtrlColorer;
-    case CParticleCtrl::TYPE_ALPHA: return NEW CParticleCtrlAlpha;
-    case CParticleCtrl::TYPE_ANIMATOR: return NEW CParticleCtrlAnimator;
-    case CParticleCtrl::TYPE_BOUNCER: return NEW CParticleCtrlBouncer;
-    default: return nullptr;
+    case CParticleCtrl::TYPE_GRAVITY:
+        return NEW CParticleCtrlGravity;
+    case CParticleCtrl::TYPE_CHAOTIC:
+        return NEW CParticleCtrlChaotic;
+    case CParticleCtrl::TYPE_WHIRL:
+        return NEW CParticleCtrlWhirl;
+    case CParticleCtrl::TYPE_SPEEDER:
+        return NEW CParticleCtrlSpeeder;
+    case CParticleCtrl::TYPE_SIZER:
+        return NEW CParticleCtrlSizer;
+    case CParticleCtrl::TYPE_ROTATOR:
+        return NEW CParticleCtrlRotator;
+    case CParticleCtrl::TYPE_COLORER:
+        return NEW CParticleCtrlColorer;
+    case CParticleCtrl::TYPE_ALPHA:
+        return NEW CParticleCtrlAlpha;
+    case CParticleCtrl::TYPE_ANIMATOR:
+        return NEW CParticleCtrlAnimator;
+    case CParticleCtrl::TYPE_BOUNCER:
+        return NEW CParticleCtrlBouncer;
+    default:
+        return nullptr;
     }
 }
 
@@ -263,8 +275,8 @@ bool CParticleEmitter::Load(const char* name)
     // The live table holds 512 particles.
     if (m_uMaxParticles > MAX_PARTICLES)
     {
-        CLog::Print("%s: file '%s' asks for %u particles, %u kept\n", "CParticleEmitter::Load", name, m_uMaxParticles,
-                    MAX_PARTICLES);
+        CLog::Print("%s: file '%s' asks for %u particles, %u kept\n", "CParticleEmitter::Load", name,
+                    m_uMaxParticles, MAX_PARTICLES);
         m_uMaxParticles = MAX_PARTICLES;
     }
     if (m_uMaxParticles)
@@ -454,6 +466,7 @@ void CParticleEmitter::Render(bool depthTest, const CCamera* camera)
     if (camera && s_pSceneCamera)
     {
         CRenderDevice::SetTransform(CRenderDevice::TRANSFORM_VIEW, s_pSceneCamera->GetViewMatrix());
-        CRenderDevice::SetTransform(CRenderDevice::TRANSFORM_PROJECTION, s_pSceneCamera->GetProjectionMatrix());
+        CRenderDevice::SetTransform(CRenderDevice::TRANSFORM_PROJECTION,
+                                    s_pSceneCamera->GetProjectionMatrix());
     }
 }

@@ -94,7 +94,10 @@ public:
     void SetFramesHolder(const char* name, uint32_t frame);
     static CParticleCtrl* CreateController(uint32_t type);
     bool AddController(CParticleCtrl* controller);
-    CParticleCtrl* GetController(uint32_t index) const { return index < m_uControllerCount ? m_pControllers[index] : nullptr; }
+    CParticleCtrl* GetController(uint32_t index) const
+    {
+        return index < m_uControllerCount ? m_pControllers[index] : nullptr;
+    }
     uint32_t GetControllerCount() const { return m_uControllerCount; }
 
     // The scene camera that upright quads turn to and that the pre-run draws with; the render

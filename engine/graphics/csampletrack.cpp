@@ -152,7 +152,8 @@ CSampleTrack* ReadTrack(CFile* file)
         return nullptr;
     // Each bone needs at least its length field and its samples; the root path and the event
     // count follow. Counts that the bytes cannot hold are refused before anything is allocated.
-    const uint64_t need = uint64_t(sampleCount) * 12 + uint64_t(boneCount) * (4 + 28 * uint64_t(sampleCount)) + 4;
+    const uint64_t need =
+        uint64_t(sampleCount) * 12 + uint64_t(boneCount) * (4 + 28 * uint64_t(sampleCount)) + 4;
     if (sampleCount == 0 || !(fps > 0.0f) || !std::isfinite(fps) || need > FileBytesLeft(file))
     {
         CLog::Print("%s: invalid header in file '%s'\n", "LoadSampleTrack", file->GetName());
@@ -174,7 +175,8 @@ CSampleTrack* ReadTrack(CFile* file)
             goto fail;
         // Names past 31 bytes are cut; the rest of the name is skipped.
         char name[CAnimationTrack::BONE_NAME_SIZE] = {};
-        const uint32_t keep = length < CAnimationTrack::BONE_NAME_SIZE ? length : CAnimationTrack::BONE_NAME_SIZE - 1;
+        const uint32_t keep =
+            length < CAnimationTrack::BONE_NAME_SIZE ? length : CAnimationTrack::BONE_NAME_SIZE - 1;
         if (keep && !FileReadBytes(file, name, keep))
             goto fail;
         if (length > keep && !file->Seek(file->GetPosition() + (length - keep)))
@@ -183,8 +185,9 @@ CSampleTrack* ReadTrack(CFile* file)
         CQuat* rotations = track->GetRotations() + b * sampleCount;
         CVec3* positions = track->GetPositions() + b * sampleCount;
         for (uint32_t k = 0; k < sampleCount; k++)
-            if (!FileReadF32(file, rotations[k].x) || !FileReadF32(file, rotations[k].y) || !FileReadF32(file, rotations[k].z) ||
-                !FileReadF32(file, rotations[k].w) || !ReadVec3(file, positions[k]))
+            if (!FileReadF32(file, rotations[k].x) || !FileReadF32(file, rotations[k].y) ||
+                !FileReadF32(file, rotations[k].z) || !FileReadF32(file, rotations[k].w) ||
+                !ReadVec3(file, positions[k]))
                 goto fail;
     }
     {

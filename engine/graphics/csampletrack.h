@@ -44,9 +44,9 @@ private:
     void RootAt(CVec3& out, float time) const;
     void FreeArrays();
 
-    CQuat* m_pRotations;     // bone-major
+    CQuat* m_pRotations; // bone-major
     CVec3* m_pRootPositions;
-    CVec3* m_pPositions;     // bone-major
+    CVec3* m_pPositions; // bone-major
     uint32_t m_uSampleCount;
     float m_fFps;
     CFile* m_pFile;

@@ -70,7 +70,10 @@ EmtController EmtSpeeder(float birth, float death)
 EmtController EmtSizer(float birth, float peak, float death, float peaktime, bool blink)
 {
     return {5,
-            {F("birth", birth), F("peak", peak), F("death", death), F("peaktime", peaktime),
+            {F("birth", birth),
+             F("peak", peak),
+             F("death", death),
+             F("peaktime", peaktime),
              {"blink", EmtField::U8, blink ? 1.0 : 0.0, {}}}};
 }
 EmtController EmtRotator(float period)
@@ -119,10 +122,18 @@ std::vector<uint8_t> WriteEmtBinary(const EmtDesc& d)
         {
             switch (f.kind)
             {
-            case EmtField::F32: PutF32(out, float(f.number)); break;
-            case EmtField::U32: PutU32(out, uint32_t(f.number)); break;
-            case EmtField::U8: PutU8(out, uint32_t(f.number)); break;
-            case EmtField::NAME32: PutFixedName(out, f.text, 32); break;
+            case EmtField::F32:
+                PutF32(out, float(f.number));
+                break;
+            case EmtField::U32:
+                PutU32(out, uint32_t(f.number));
+                break;
+            case EmtField::U8:
+                PutU8(out, uint32_t(f.number));
+                break;
+            case EmtField::NAME32:
+                PutFixedName(out, f.text, 32);
+                break;
             }
         }
     }
@@ -132,9 +143,8 @@ std::vector<uint8_t> WriteEmtBinary(const EmtDesc& d)
 std::string WriteEmtXml(const EmtDesc& d)
 {
     std::string s = "<?xml version=\"1.0\"?>\n<emitter";
-    auto attr = [&s](const char* name, const std::string& value) {
-        s += std::string(" ") + name + "=\"" + Escape(value) + "\"";
-    };
+    auto attr = [&s](const char* name, const std::string& value)
+    { s += std::string(" ") + name + "=\"" + Escape(value) + "\""; };
     if (!d.framesHolder.empty())
         attr("framesholder", d.framesHolder);
     attr("frame", std::to_string(d.frame));
@@ -161,10 +171,18 @@ std::string WriteEmtXml(const EmtDesc& d)
         {
             switch (f.kind)
             {
-            case EmtField::F32: attr(f.name.c_str(), Real(float(f.number))); break;
-            case EmtField::U32: attr(f.name.c_str(), std::to_string(uint32_t(f.number))); break;
-            case EmtField::U8: attr(f.name.c_str(), f.number != 0 ? "true" : "false"); break;
-            case EmtField::NAME32: attr(f.name.c_str(), f.text); break;
+            case EmtField::F32:
+                attr(f.name.c_str(), Real(float(f.number)));
+                break;
+            case EmtField::U32:
+                attr(f.name.c_str(), std::to_string(uint32_t(f.number)));
+                break;
+            case EmtField::U8:
+                attr(f.name.c_str(), f.number != 0 ? "true" : "false");
+                break;
+            case EmtField::NAME32:
+                attr(f.name.c_str(), f.text);
+                break;
             }
         }
         s += "/>\n";

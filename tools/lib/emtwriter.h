@@ -54,8 +54,8 @@ struct EmtDesc
     float startspeedfrom = 0, startspeedto = 0, startradiusfrom = 0, startradiusto = 0, startdirangle = 0;
     uint32_t maxparticles = 0;
     std::vector<EmtController> controllers;
-    std::optional<uint32_t> signatureField;       // binary: written instead of the signature
-    std::optional<uint8_t> controllerCountField;  // binary: written instead of controllers.size()
+    std::optional<uint32_t> signatureField;      // binary: written instead of the signature
+    std::optional<uint8_t> controllerCountField; // binary: written instead of controllers.size()
 };
 
 std::vector<uint8_t> WriteEmtBinary(const EmtDesc& desc);

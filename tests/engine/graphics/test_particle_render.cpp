@@ -75,7 +75,8 @@ protected:
     // The target pixel at world (x, y).
     uint32_t At(float x, float y) const
     {
-        return Px(uint32_t((x + 1.0f) * 0.5f * float(m_Width)), uint32_t((1.0f - y) * 0.5f * float(m_Height)));
+        return Px(uint32_t((x + 1.0f) * 0.5f * float(m_Width)),
+                  uint32_t((1.0f - y) * 0.5f * float(m_Height)));
     }
     FlatCamera m_Camera;
 };

@@ -128,8 +128,8 @@ TEST_F(ParticleCtrlTest, LifeControllersFollowTheLifeFraction)
         float t, speed, size, blinkSize;
         uint32_t alpha;
     } cases[] = {
-        {0.0f, 6.0f, 0.0f, 0.0f, 0},      {0.25f, 4.5f, 1.0f, 0.0f, 255}, {0.37f, 3.78f, 1.48f, 0.0f, 255},
-        {0.5f, 3.0f, 2.0f, 2.0f, 255},    {0.75f, 1.5f, 1.0f, 0.0f, 255}, {0.875f, 0.75f, 0.5f, -1.0f, 127},
+        {0.0f, 6.0f, 0.0f, 0.0f, 0},   {0.25f, 4.5f, 1.0f, 0.0f, 255}, {0.37f, 3.78f, 1.48f, 0.0f, 255},
+        {0.5f, 3.0f, 2.0f, 2.0f, 255}, {0.75f, 1.5f, 1.0f, 0.0f, 255}, {0.875f, 0.75f, 0.5f, -1.0f, 127},
     };
     for (const Case& c : cases)
     {
@@ -244,24 +244,46 @@ void Fill(CParticleCtrl* c)
 {
     switch (c->GetType())
     {
-    case 1: static_cast<CParticleCtrlGravity*>(c)->m_fGravity = 1.5f; break;
-    case 2: static_cast<CParticleCtrlChaotic*>(c)->m_fForce = -2.25f; break;
-    case 3: *static_cast<CParticleCtrlWhirl*>(c) = [] { CParticleCtrlWhirl w; w.m_fRadius = 3; w.m_fPeriod = 0.5f; return w; }(); break;
-    case 4: static_cast<CParticleCtrlSpeeder*>(c)->m_fDeath = 0.125f; break;
+    case 1:
+        static_cast<CParticleCtrlGravity*>(c)->m_fGravity = 1.5f;
+        break;
+    case 2:
+        static_cast<CParticleCtrlChaotic*>(c)->m_fForce = -2.25f;
+        break;
+    case 3:
+        *static_cast<CParticleCtrlWhirl*>(c) = []
+        {
+            CParticleCtrlWhirl w;
+            w.m_fRadius = 3;
+            w.m_fPeriod = 0.5f;
+            return w;
+        }();
+        break;
+    case 4:
+        static_cast<CParticleCtrlSpeeder*>(c)->m_fDeath = 0.125f;
+        break;
     case 5:
         static_cast<CParticleCtrlSizer*>(c)->m_fDeath = 0.75f;
         static_cast<CParticleCtrlSizer*>(c)->m_bBlink = true;
         break;
-    case 6: static_cast<CParticleCtrlRotator*>(c)->m_fPeriod = 1.25f; break;
+    case 6:
+        static_cast<CParticleCtrlRotator*>(c)->m_fPeriod = 1.25f;
+        break;
     case 7:
         // XML reads unsigned values above 2^31 - 1 as 2^31 - 1, so these stay below.
         static_cast<CParticleCtrlColorer*>(c)->m_uBirth = 0x7F00FF00u;
         static_cast<CParticleCtrlColorer*>(c)->m_uPeak = 0x12345678u;
         static_cast<CParticleCtrlColorer*>(c)->m_uDeath = 0x00FF0000u;
         break;
-    case 8: static_cast<CParticleCtrlAlpha*>(c)->m_fPeakDuration = 0.2f; break;
-    case 9: StrCopyN(static_cast<CParticleCtrlAnimator*>(c)->m_szName, "burn", 32); break;
-    case 10: static_cast<CParticleCtrlBouncer*>(c)->m_fAltitude = -1.0f; break;
+    case 8:
+        static_cast<CParticleCtrlAlpha*>(c)->m_fPeakDuration = 0.2f;
+        break;
+    case 9:
+        StrCopyN(static_cast<CParticleCtrlAnimator*>(c)->m_szName, "burn", 32);
+        break;
+    case 10:
+        static_cast<CParticleCtrlBouncer*>(c)->m_fAltitude = -1.0f;
+        break;
     }
 }
 } // namespace
@@ -332,7 +354,8 @@ TEST_F(ParticleCtrlTest, XmlRecordsRoundTripAndMissingAttributesReadAsZero)
         EXPECT_EQ(sa.str(), sb.str()) << type;
     }
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string("<c/><c birth=\"4294967295\" peak=\"-5\" death=\"12.9\"/><c blink=\"Yes\"/>"));
+    ASSERT_TRUE(
+        doc.load_string("<c/><c birth=\"4294967295\" peak=\"-5\" death=\"12.9\"/><c blink=\"Yes\"/>"));
     CParticleCtrlGravity g;
     g.Load_Xml(doc.first_child());
     EXPECT_EQ(g.m_fGravity, 0.0f);

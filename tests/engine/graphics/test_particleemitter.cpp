@@ -346,9 +346,9 @@ TEST_F(ParticleTest, OrientationFlagsShapeTheQuad)
         uint32_t flags;
         float dx, dy, dz; // corner a minus the particle's position
     } cases[] = {
-        {0, -1.0f, 1.0f, 0.0f},                                   // faces the camera
-        {CParticleEmitter::FLAG_FLAT, -1.0f, 0.0f, 1.0f},         // lies in x-z
-        {CParticleEmitter::FLAG_UPRIGHT, -1.0f, 1.0f, 0.0f},      // stands up, turned to the camera
+        {0, -1.0f, 1.0f, 0.0f},                              // faces the camera
+        {CParticleEmitter::FLAG_FLAT, -1.0f, 0.0f, 1.0f},    // lies in x-z
+        {CParticleEmitter::FLAG_UPRIGHT, -1.0f, 1.0f, 0.0f}, // stands up, turned to the camera
         {CParticleEmitter::FLAG_FLAT | CParticleEmitter::FLAG_UPRIGHT, -1.0f, 0.0f, 1.0f}, // flat wins
         {CParticleEmitter::FLAG_MOTION_ALIGNED, -1.0f, 1.0f, 0.0f}, // moving along the camera's up
     };
@@ -409,8 +409,8 @@ TEST_F(ParticleTest, AnUnknownControllerKeepsTheOnesBeforeIt)
     for (bool xml : {false, true})
     {
         vp3tools::EmtDesc d = Plain(2, 1.0f);
-        d.controllers = {vp3tools::EmtGravity(1.0f), vp3tools::EmtRotator(2.0f), {42, {}},
-                         vp3tools::EmtChaotic(1.0f)};
+        d.controllers = {
+            vp3tools::EmtGravity(1.0f), vp3tools::EmtRotator(2.0f), {42, {}}, vp3tools::EmtChaotic(1.0f)};
         m_Log.Clear();
         CParticleEmitter* e = Make(d, xml);
         EXPECT_EQ(e->GetControllerCount(), 2u) << xml;
@@ -512,15 +512,17 @@ TEST_F(ParticleTest, FailedLoadsAreReportedAndLeaveAnEmptyEmitter)
 
 TEST_F(ParticleTest, MissingXmlNumbersReadAsZero)
 {
-    WriteFile("bare.emt", std::string("<emitter maxparticles=\"5\" frame=\"65539\"><controller type=\"257\"/></emitter>"));
+    WriteFile(
+        "bare.emt",
+        std::string("<emitter maxparticles=\"5\" frame=\"65539\"><controller type=\"257\"/></emitter>"));
     Rescan();
     CParticleEmitter e;
     ASSERT_TRUE(e.Load("bare.emt"));
     EXPECT_EQ(e.GetMaxParticles(), 5u);
-    EXPECT_EQ(e.GetFrame(), 3u);                 // low 16 bits
-    EXPECT_EQ(e.GetParams()->widthscale, 0.0f);  // not the constructor's 1
+    EXPECT_EQ(e.GetFrame(), 3u);                // low 16 bits
+    EXPECT_EQ(e.GetParams()->widthscale, 0.0f); // not the constructor's 1
     EXPECT_EQ(e.GetParams()->maxlifetime, 0.0f);
-    ASSERT_EQ(e.GetControllerCount(), 1u);       // type 257 keeps its low byte: gravity
+    ASSERT_EQ(e.GetControllerCount(), 1u); // type 257 keeps its low byte: gravity
     EXPECT_EQ(static_cast<CParticleCtrlGravity*>(e.GetController(0))->m_fGravity, 0.0f);
     // A lifetime of 0 gives no interval: nothing happens.
     e.Start(true);
@@ -528,4 +530,20 @@ TEST_F(ParticleTest, MissingXmlNumbersReadAsZero)
     uint32_t n = 0;
     e.GetParticles(n);
     EXPECT_EQ(n, 0u);
+}
+
+TEST_F(ParticleTest, AFramesHolderNameFillingItsFieldIsTerminated)
+{
+    vp3tools::EmtDesc d = Plain(2, 1.0f);
+    d.framesHolder = std::string(64, 'f'); // no terminator in the file
+    d.controllers = {vp3tools::EmtGravity(1.0f)};
+    CParticleEmitter* e = Make(d);
+    EXPECT_EQ(e->GetFramesHolder(), nullptr); // no such sheet: untextured
+    EXPECT_EQ(e->GetControllerCount(), 1u);
+    e->Start(true);
+    e->Update(0.6f, nullptr);
+    uint32_t n = 0;
+    e->GetParticles(n);
+    EXPECT_EQ(n, 1u);
+    delete e;
 }

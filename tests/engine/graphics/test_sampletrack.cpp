@@ -131,7 +131,7 @@ TEST_F(SampleTrackTest, EventsAreReportedForFramesAfterFromUpToTo)
         {0.0f, 0.05f, 4, 0, 0}, // frame 0 is never reported
         {0.25f, 0.3f, 4, 1, 7}, {0.3f, 0.35f, 4, 0, 0}, {0.2f, 0.6f, 4, 3, 7},
         {0.2f, 0.6f, 2, 2, 7},  {0.6f, 0.2f, 4, 0, 0}, // wrapped: none
-        {0.9f, 5.0f, 4, 0, 0},  // beyond the last frame nothing is read
+        {0.9f, 5.0f, 4, 0, 0},                         // beyond the last frame nothing is read
     };
     for (const Case& c : cases)
     {
