@@ -547,3 +547,50 @@ TEST_F(ParticleTest, AFramesHolderNameFillingItsFieldIsTerminated)
     EXPECT_EQ(n, 1u);
     delete e;
 }
+
+TEST_F(ParticleTest, MotionAlignedQuadsLieAlongTheDirectionAndUprightOnesFaceTheSceneCamera)
+{
+    CPerspectiveCamera front;
+    front.SetPosition(CVec3(0.0f, 0.0f, -10.0f));
+    front.SetTarget(CVec3(0.0f, 0.0f, 0.0f));
+    front.Update();
+    CPerspectiveCamera side;
+    side.SetPosition(CVec3(-10.0f, 0.0f, 0.0f));
+    side.SetTarget(CVec3(0.0f, 0.0f, 0.0f));
+    side.Update();
+
+    vp3tools::EmtDesc d = Plain(1, 100.0f);
+    d.flags = CParticleEmitter::FLAG_BURST | CParticleEmitter::FLAG_MOTION_ALIGNED;
+    d.startradiusfrom = d.startradiusto = 2.0f;
+    d.widthscale = 2.0f;
+    CParticleEmitter* e = Make(d);
+    e->Start(true);
+    e->Update(0.1f, &front);
+    uint32_t n = 0;
+    CParticle* p = e->GetParticles(n)[0];
+    ASSERT_EQ(n, 1u);
+    // Moving along x under a camera whose up is y: P = w along y, Q = h along x.
+    p->m_Direction = CVec3(3.0f, 0.0f, 0.0f);
+    CVec3 a, b, c, dd;
+    p->GetQuad(a, b, c, dd, &front);
+    CVec3 rel = a - p->GetPosition();
+    EXPECT_NEAR(std::fabs(rel.x), 1.0f, 1e-2f);
+    EXPECT_NEAR(std::fabs(rel.y), 2.0f, 1e-2f);
+    EXPECT_NEAR(rel.z, 0.0f, 1e-2f);
+    delete e;
+
+    d.flags = CParticleEmitter::FLAG_BURST | CParticleEmitter::FLAG_UPRIGHT;
+    d.widthscale = 1.0f;
+    e = Make(d);
+    CParticleEmitter::SetSceneCamera(&side);
+    e->Start(true);
+    e->Update(0.1f, &front);
+    p = e->GetParticles(n)[0];
+    p->GetQuad(a, b, c, dd, &front);
+    rel = a - p->GetPosition();
+    // The scene camera looks along x, so the quad spans z whatever camera is passed.
+    EXPECT_NEAR(rel.x, 0.0f, 1e-2f);
+    EXPECT_NEAR(std::fabs(rel.z), 1.0f, 1e-2f);
+    EXPECT_NEAR(rel.y, 1.0f, 1e-2f);
+    delete e;
+}
