@@ -93,6 +93,10 @@ void CParticleEmitter::SetFramesHolder(const char* name, uint32_t frame)
     delete m_pFramesHolder;
     m_pFramesHolder = CFramesHolder::Create(name);
     m_uFrame = frame;
+    // Animators found their animation in the old sheet: they look it up again in the new one.
+    for (uint32_t i = 0; i < m_uControllerCount; i++)
+        if (m_pControllers[i]->GetType() == CParticleCtrl::TYPE_ANIMATOR)
+            static_cast<CParticleCtrlAnimator*>(m_pControllers[i])->m_pAnimation = nullptr;
 }
 
 CParticleCtrl* CParticleEmitter::CreateController(uint32_t type)

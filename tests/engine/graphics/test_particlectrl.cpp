@@ -229,6 +229,20 @@ TEST_F(ParticleCtrlTest, TheAnimatorPlaysASheetAnimationAndForgetsUnknownNames)
     empty.Update(&p, 0.1f);
     EXPECT_EQ(p.m_uFrame, 7u);
 
+    // A new sheet makes the emitter's animators look their animation up again.
+    auto* own =
+        static_cast<CParticleCtrlAnimator*>(CParticleEmitter::CreateController(CParticleCtrl::TYPE_ANIMATOR));
+    StrCopyN(own->m_szName, "glow", 32);
+    ASSERT_TRUE(e.AddController(own));
+    p.m_fAge = 0.0f;
+    own->Update(&p, 0.1f);
+    ASSERT_NE(own->m_pAnimation, nullptr);
+    e.SetFramesHolder("sparks.tga", 0);
+    EXPECT_EQ(own->m_pAnimation, nullptr);
+    own->Update(&p, 0.1f);
+    EXPECT_EQ(own->m_pAnimation, e.GetFramesHolder()->FindAnimation("glow"));
+    EXPECT_EQ(p.m_uFrame, 2u);
+
     // Without a sheet the name is forgotten too.
     CParticle q = At(0.5f);
     CParticleCtrlAnimator nosheet;
