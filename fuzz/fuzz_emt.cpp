@@ -3,18 +3,24 @@
 #include "engine/ecore/cfilesystem.h"
 #include "engine/graphics/cparticleemitter.h"
 #include "fuzzsupport.h"
-#include "tests/engine/sound/memfile.h"
+#include "memoryfile.h"
+
+namespace
+{
+CMemoryFile* s_file = nullptr;
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUp();
+    s_file = CMemoryFile::Register("fuzz.emt");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     {
-        CFileSystem::AddFile(new CMemFile("fuzz.emt", std::vector<uint8_t>(data, data + size)));
+        s_file->SetData(std::vector<uint8_t>(data, data + size));
         CParticleEmitter emitter;
         if (emitter.Load("fuzz.emt"))
         {
@@ -29,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (uint32_t i = 0; i < n; i++)
                 sum = sum + live[i]->GetAge();
         }
-        CFileSystem::Deinitialize();
     }
     FuzzCheckZoneEmpty();
     return 0;

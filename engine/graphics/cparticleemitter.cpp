@@ -9,13 +9,13 @@
 #include "engine/ecore/mathutils.h"
 #include "engine/ecore/strutils.h"
 #include "engine/graphics/ccamera.h"
+#include "engine/graphics/cfilereader.h"
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/cparticlectrl.h"
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/ctexture.h"
 #include "engine/graphics/cvertexbuffer.h"
-#include "engine/graphics/filereads.h"
-#include "engine/graphics/xmlvalues.h"
+#include "engine/graphics/xmlattr.h"
 #include "platform/d3d8.h"
 
 #include <cstring>
@@ -85,7 +85,7 @@ const char* CParticleEmitter::GetFileName() const
 void CParticleEmitter::DrawBounds()
 {
     // The debug geometry is drawn by the overlay, which does not exist yet; the box is kept
-    // up to date in m_BBox for it.
+    // up to date in m_bbox for it.
 }
 
 void CParticleEmitter::SetFramesHolder(const char* name, uint32_t frame)
@@ -141,7 +141,7 @@ bool CParticleEmitter::LoadCtrls_Bin(uint8_t count)
     for (uint32_t i = 0; i < count; i++)
     {
         uint8_t type;
-        if (!FileReadBytes(m_pFile, &type, 1))
+        if (!CFileReader(m_pFile).ReadU8(type))
             return false;
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
@@ -164,7 +164,7 @@ bool CParticleEmitter::LoadCtrls_Xml(pugi::xml_node first)
 {
     for (pugi::xml_node node = first; node; node = node.next_sibling("controller"))
     {
-        const uint32_t type = XmlAttributeUInt(node.attribute("type")) & 0xFF;
+        const uint32_t type = XmlAttrAsUint(node.attribute("type")) & 0xFF;
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
         {
@@ -182,7 +182,7 @@ bool CParticleEmitter::Load_Bin()
 {
     uint8_t header[HEADER_SIZE];
     // A file shorter than its header is no emitter.
-    if (!FileReadBytes(m_pFile, header, HEADER_SIZE))
+    if (!CFileReader(m_pFile).Read(header, HEADER_SIZE))
         return false;
     uint32_t signature;
     std::memcpy(&signature, header, 4);
@@ -213,7 +213,7 @@ bool CParticleEmitter::Load_Xml()
     char* text = static_cast<char*>(ZONE_ALLOC(uint32_t(size) + 1));
     if (!text)
         return false;
-    if (size > 0 && !FileReadBytes(m_pFile, text, uint32_t(size)))
+    if (size > 0 && !CFileReader(m_pFile).Read(text, uint32_t(size)))
     {
         ZONE_FREE(text);
         return false;
@@ -235,11 +235,11 @@ bool CParticleEmitter::Load_Xml()
     }
     char name[NAME_SIZE];
     StrCopyN(name, emitter.attribute("framesholder").value(), int(NAME_SIZE));
-    const uint32_t frame = XmlAttributeUInt(emitter.attribute("frame")) & 0xFFFF;
+    const uint32_t frame = XmlAttrAsUint(emitter.attribute("frame")) & 0xFFFF;
     m_Size.x = emitter.attribute("width").as_float();
     m_Size.y = emitter.attribute("height").as_float();
     m_Size.z = emitter.attribute("depth").as_float();
-    m_uMaxParticles = XmlAttributeUInt(emitter.attribute("maxparticles"));
+    m_uMaxParticles = XmlAttrAsUint(emitter.attribute("maxparticles"));
     m_Params.maxlifetime = emitter.attribute("maxlifetime").as_float();
     m_Params.maxspeed = emitter.attribute("maxspeed").as_float();
     m_Params.startdirangle = emitter.attribute("startdirangle").as_float();
@@ -249,7 +249,7 @@ bool CParticleEmitter::Load_Xml()
     m_Params.startspeedto = emitter.attribute("startspeedto").as_float();
     m_Params.widthscale = emitter.attribute("widthscale").as_float();
     m_Params.heightscale = emitter.attribute("heightscale").as_float();
-    m_Params.flags = XmlAttributeUInt(emitter.attribute("flags"));
+    m_Params.flags = XmlAttrAsUint(emitter.attribute("flags"));
     m_uFrame = frame;
     if (name[0])
         SetFramesHolder(name, frame);
@@ -265,7 +265,7 @@ bool CParticleEmitter::Load(const char* name)
         return false;
     m_pFile = file;
     uint8_t first = 0;
-    bool ok = FileReadBytes(file, &first, 1) && file->Seek(0);
+    bool ok = CFileReader(file).ReadU8(first) && file->Seek(0);
     if (ok)
         ok = first == 0 ? Load_Bin() : Load_Xml();
     file->Close();
@@ -395,7 +395,7 @@ void CParticleEmitter::Update(float dt, const CCamera* camera)
     }
     if (!m_pVertexBuffer)
         return;
-    m_BBox.Reset();
+    m_bbox.Reset();
     const uint32_t n = m_uLiveCount;
     if (n == 0 || !m_pVertexBuffer->Lock(0, 6 * n))
         return;
@@ -406,8 +406,8 @@ void CParticleEmitter::Update(float dt, const CCamera* camera)
         const CParticle* p = m_pLive[i];
         CVec3 corners[4];
         p->GetQuad(corners[0], corners[1], corners[2], corners[3], camera);
-        m_BBox.AddPoint(corners[1]);
-        m_BBox.AddPoint(corners[2]);
+        m_bbox.AddPoint(corners[1]);
+        m_bbox.AddPoint(corners[2]);
         CVec2 uvMin(0.0f, 0.0f), uvMax(0.0f, 0.0f);
         if (m_pFramesHolder && texture)
         {
