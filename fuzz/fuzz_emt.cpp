@@ -8,12 +8,14 @@
 namespace
 {
 CMemoryFile* s_file = nullptr;
-}
+uint32_t s_blocks = 0; // the registered file's own
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUp();
     s_file = CMemoryFile::Register("fuzz.emt");
+    s_blocks = FuzzZoneBlocks();
     return 0;
 }
 
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sum = sum + live[i]->GetAge();
         }
     }
-    FuzzCheckZoneEmpty();
+    if (FuzzZoneBlocks() != s_blocks)
+        std::abort();
     return 0;
 }
