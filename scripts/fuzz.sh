@@ -22,5 +22,5 @@ mkdir -p "$corpus" "$build/artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-  -print_final_stats=1 \
+  -print_final_stats=1 -seed="${FUZZ_SEED:-0}" \
   -artifact_prefix="$build/artifacts/$name-" "$corpus" "$seeds/$name"
