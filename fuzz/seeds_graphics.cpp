@@ -1,8 +1,11 @@
-// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/symboltable, OUT/tga and OUT/dds.
+// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/symboltable, OUT/tga, OUT/dds, OUT/mesh
+// and OUT/meshinstance.
 #include "seeds_graphics.h"
 
 #include "tools/lib/ddswriter.h"
 #include "tools/lib/jpgwriter.h"
+#include "tools/lib/meshinstancewriter.h"
+#include "tools/lib/meshwriter.h"
 #include "tools/lib/sheetwriter.h"
 #include "tools/lib/symwriter.h"
 #include "tools/lib/tgawriter.h"
@@ -33,7 +36,7 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, int components)
 
 void WriteGraphicsSeeds(const std::filesystem::path& out)
 {
-    for (const char* d : {"jpgd", "sheetfile", "symboltable", "tga", "dds"})
+    for (const char* d : {"jpgd", "sheetfile", "symboltable", "tga", "dds", "mesh", "meshinstance"})
         std::filesystem::create_directories(out / d);
 
     int n = 0;
@@ -102,4 +105,58 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
         Write(out / "dds" / ("tex" + std::to_string(k++) + ".dds"), {},
               vp3tools::WriteDdsFromPixels(d, Picture(16, 8, 4)));
     }
+
+    // Meshes: an indexed quad of each version, a skinned pair of bones, a mesh without indices.
+    vp3tools::MeshDesc quad;
+    quad.flags = 0x01 | 0x02 | 0x04 | 0x10;
+    for (int i = 0; i < 4; i++)
+    {
+        vp3tools::MeshVertex v;
+        v.position = {float(i & 1), float(i >> 1), 0.0f};
+        v.normal = {0.0f, 0.0f, -1.0f};
+        v.color = 0xFF00FF00u;
+        v.uv[0] = {float(i & 1), float(i >> 1)};
+        quad.vertices.push_back(v);
+    }
+    quad.indices = {0, 1, 2, 2, 1, 3};
+    quad.subsets = {{3, 0, 4, 0, 2}, {4, 0, 4, 0, 4}};
+    quad.boxMax = {1.0f, 1.0f, 0.0f};
+    for (uint16_t version : {0, 1, 2})
+    {
+        quad.version = version;
+        Write(out / "mesh" / ("quad" + std::to_string(version) + ".msh"), {}, vp3tools::WriteMesh(quad));
+    }
+    vp3tools::MeshDesc skin = quad;
+    skin.flags = 0x01 | 0x02 | 0x08 | 0x20;
+    skin.indexSize = 4;
+    for (size_t i = 0; i < skin.vertices.size(); i++)
+    {
+        skin.vertices[i].weights = {0.5f, 0.25f, 0.0f};
+        skin.vertices[i].bones = {1, 0, uint8_t(i & 1), 0};
+    }
+    skin.bones = {{{0, 0, 0, 1}, {1, 0, 0}, "root", 0, 0}, {{0, 0.6f, 0, 0.8f}, {0, 2, 0}, "Head", 0, 0}};
+    Write(out / "mesh" / "skin.msh", {}, vp3tools::WriteMesh(skin));
+    vp3tools::MeshDesc strip = quad;
+    strip.indices.clear();
+    strip.subsets = {{4, 0, 0, 0, 2}, {0, 1, 0, 0, 3}};
+    Write(out / "mesh" / "strip.msh", {}, vp3tools::WriteMesh(strip));
+
+    // Mesh instances of the harness's two-subset "quad.msh", in both forms.
+    vp3tools::MaterialDesc mat;
+    mat.diffuse = 0x00FF8040u;
+    mat.flags = 0x38;
+    mat.diffuseMap = "wall.tga";
+    mat.scrollU = 0.5f;
+    vp3tools::MeshInstanceDesc bin;
+    bin.meshName = "quad.msh";
+    bin.materials = {mat, vp3tools::MaterialDesc{}};
+    Write(out / "meshinstance" / "two.mei", {}, vp3tools::WriteMeshInstance(bin));
+    bin.materials.push_back(mat);
+    Write(out / "meshinstance" / "three.mei", {}, vp3tools::WriteMeshInstance(bin));
+    vp3tools::MeshInstanceXml xml;
+    xml.meshName = "quad.msh";
+    xml.materials = {vp3tools::MaterialXmlFrom(mat), vp3tools::MaterialXmlFrom(vp3tools::MaterialDesc{})};
+    xml.materials[1].maps = {{"normal", "n.tga"}, {"diffuse", "b.tga"}};
+    const std::string text = vp3tools::WriteMeshInstanceXml(xml);
+    Write(out / "meshinstance" / "two.xml", {}, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -530,6 +530,18 @@ void CRenderDevice::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t
     s_device->SetTextureStageState(stage, D3DTEXTURESTAGESTATETYPE(type), value);
 }
 
+void CRenderDevice::SetTextureTimesDiffuseStages()
+{
+    SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+}
+
 void CRenderDevice::SetTransform(uint32_t index, const CMatrix4& matrix)
 {
     if (index >= TRANSFORM_COUNT)

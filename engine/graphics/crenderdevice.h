@@ -113,6 +113,8 @@ public:
 
     static void SetRenderState(uint32_t state, uint32_t value);
     static void SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
+    // Stage 0 modulates texture and diffuse colour and alpha; stage 1 is off (sprites, text).
+    static void SetTextureTimesDiffuseStages();
     static void SetTransform(uint32_t index, const CMatrix4& matrix);
     static void SetTransformIdentity(uint32_t index);
     static void SetLight(uint32_t index, const CBaseLightSource* light);

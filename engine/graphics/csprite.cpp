@@ -81,14 +81,7 @@ void CSprite::Draw(DrawMode mode, float depth, const CVec2& fraction)
     v[2].u = uvMin.x, v[2].v = uvMax.y;
     v[3].u = uvMax.x, v[3].v = uvMax.y;
 
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    CRenderDevice::SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    CRenderDevice::SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    CRenderDevice::SetTextureTimesDiffuseStages();
     if (mode == DRAW_PART)
     {
         D3DMATRIX identity{};

@@ -165,14 +165,7 @@ void CTextRenderer::Render()
     m_pVertexBuffer->SetStream();
     texture->SetupToRender(0);
 
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    CRenderDevice::SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    CRenderDevice::SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    CRenderDevice::SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    CRenderDevice::SetTextureTimesDiffuseStages();
     CRenderDevice::SetTransformIdentity(CRenderDevice::TRANSFORM_TEXTURE0);
     CRenderDevice::SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     CRenderDevice::SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
