@@ -4,7 +4,9 @@
 #include "engine/ecore/cfilesystem.h"
 #include "engine/ecore/clog.h"
 #include "engine/ecore/cmemmanager.h"
+#include "engine/gui/c3dctrl.h"
 #include "engine/gui/ccheckboxctrl.h"
+#include "engine/gui/cdrag3dctrl.h"
 #include "engine/gui/cdragbtnctrl.h"
 #include "engine/gui/cimagebtnctrl.h"
 #include "engine/gui/cimagectrl.h"
@@ -45,6 +47,10 @@ CCtrl* CGuiWindow::CreateControl(uint8_t type)
         return NEW CSliderCtrl("");
     case TYPE_DRAG_BUTTON:
         return NEW CDragBtnCtrl("");
+    case TYPE_3D:
+        return NEW C3DCtrl("");
+    case TYPE_DRAG_3D:
+        return NEW CDrag3DCtrl("");
     default:
         return nullptr;
     }

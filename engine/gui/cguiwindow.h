@@ -43,7 +43,7 @@ public:
     void ClearRenderedMarks();
     void ClearRenderedMark(CCtrl* control);
 
-    // A new control of a .wnd type (2 to 10 where built), null for any other.
+    // A new control of a .wnd type (2 to 10), null for any other.
     static CCtrl* CreateControl(uint8_t type);
 
 private:

@@ -4,7 +4,9 @@
 
 #include "engine/graphics/csprite.h"
 #include "engine/graphics/ctextrenderer.h"
+#include "engine/gui/c3dctrl.h"
 #include "engine/gui/ccheckboxctrl.h"
+#include "engine/gui/cdrag3dctrl.h"
 #include "engine/gui/cdragbtnctrl.h"
 #include "engine/gui/cdragctrl.h"
 #include "engine/gui/cimagebtnctrl.h"
@@ -482,4 +484,30 @@ TEST_F(GuiControlTest, ADragButtonFollowsTheCursorWithItsGrabOffsetAndStillClick
     plain.BeginDrag(CVec2(0.0f, 0.0f));
     EXPECT_FALSE(plain.Update(0.02f));
     EXPECT_NEAR(plain.GetPosition().x, 0.6f, Pixel());
+}
+
+TEST_F(GuiControlTest, ADrag3DControlReportsAReleaseOverItWithoutAnObjectAndA3DControlIsNeverHovered)
+{
+    WndControl view = Control(vp3tools::WND_3D, "view", 0.0f, 0.0f, 1.0f, 1.0f);
+    RecordingWindow* w = Open({view, Control(vp3tools::WND_DRAG_3D, "turn", 0.25f, 0.25f, 0.25f, 0.25f)});
+    CDrag3DCtrl* t = w->FindControlAs<CDrag3DCtrl>("turn");
+    MoveTo(0.3f, 0.3f);
+    EXPECT_FALSE(Frame(w));
+    EXPECT_TRUE(t->IsHovered());
+    EXPECT_FLOAT_EQ(t->GetAngle(), 0.0f) << "nothing turns without an object";
+    Release();
+    EXPECT_TRUE(w->Update(0.02f));
+    EXPECT_TRUE(CMouse::HasEvent(CCtrl::EVENT_LEFT_RELEASE)) << "not consumed";
+    CMouse::Update();
+    EXPECT_EQ(w->commands, std::vector<std::string>{"turn"});
+    MoveTo(0.8f, 0.8f);
+    Release();
+    EXPECT_FALSE(Frame(w)) << "the plain 3D control under the cursor ignores the mouse";
+    EXPECT_FALSE(w->FindControl("view")->IsHovered());
+    // Without an object both draw nothing and are only marked.
+    BeginFrame(0x404040);
+    w->Render();
+    EndFrame();
+    EXPECT_TRUE(t->IsRendered());
+    EXPECT_EQ(Px(m_Width / 2, m_Height / 2), 0x404040u);
 }

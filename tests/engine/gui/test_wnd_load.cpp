@@ -4,7 +4,9 @@
 #include "engine/graphics/cfont.h"
 #include "engine/graphics/csprite.h"
 #include "engine/graphics/ctextrenderer.h"
+#include "engine/gui/c3dctrl.h"
 #include "engine/gui/ccheckboxctrl.h"
+#include "engine/gui/cdrag3dctrl.h"
 #include "engine/gui/cdragbtnctrl.h"
 #include "engine/gui/cimagebtnctrl.h"
 #include "engine/gui/cimagectrl.h"
@@ -187,6 +189,31 @@ TEST_F(WndLoadTest, CheckBoxesAndSlidersKeepTheirRecords)
     EXPECT_FLOAT_EQ(s->GetThumbPosition().y, 0.25f + (0.5f - 0.5f) * 0.5f);
 }
 
+TEST_F(WndLoadTest, ThreeDControlsAreTheHeaderOnlyAndStartWithoutAnObject)
+{
+    WriteWnd("3d.wnd", {Control(vp3tools::WND_3D, "view", 0.1f, 0.2f, 0.3f, 0.4f),
+                        Control(vp3tools::WND_DRAG_3D, "turn", 0.5f, 0.5f, 0.25f, 0.25f, "view"),
+                        Control(vp3tools::WND_IMAGE, "after", 0, 0, 1, 1)});
+    ASSERT_TRUE(Init());
+    WindowPtr w = Load("3d.wnd");
+    ASSERT_EQ(w->GetControlCount(), 3u);
+    C3DCtrl* v = w->FindControlAs<C3DCtrl>("view");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetType(), CCtrl::TYPE_3D);
+    EXPECT_EQ(v->GetFlags(), CCtrl::FLAG_IGNORES_MOUSE);
+    EXPECT_EQ(v->GetObject(), nullptr);
+    EXPECT_EQ(v->GetColor(), 0xFFFFFFFFu);
+    ExpectRect(v, 0.1f, 0.2f, 0.3f, 0.4f);
+    CDrag3DCtrl* t = w->FindControlAs<CDrag3DCtrl>("turn");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetType(), CCtrl::TYPE_DRAG_3D);
+    EXPECT_EQ(t->GetFlags(), 0u);
+    EXPECT_EQ(t->GetParent(), v);
+    ExpectRect(t, 0.5f, 0.5f, 0.25f, 0.25f);
+    EXPECT_NE(w->FindControlAs<CDragCtrl>("turn"), nullptr);
+    EXPECT_NE(w->FindControl("after"), nullptr);
+}
+
 TEST_F(WndLoadTest, VersionsAboveOneGiveAnEmptyWindowAndVersionZeroIsRead)
 {
     struct Case
@@ -227,8 +254,7 @@ TEST_F(WndLoadTest, AMissingFileIsLoggedAndTheWindowIsEmptyButUsable)
 
 TEST_F(WndLoadTest, AnUnknownTypeKeepsTheControlsBeforeItWithoutParentLinks)
 {
-    // 9 and 10 are the 3D controls, which this build does not make.
-    for (uint8_t type : {uint8_t(1), uint8_t(11), uint8_t(0), uint8_t(9), uint8_t(10), uint8_t(200)})
+    for (uint8_t type : {uint8_t(1), uint8_t(11), uint8_t(0), uint8_t(200)})
     {
         WndControl panel = Control(vp3tools::WND_IMAGE, "panel", 0.5f, 0.5f, 0.5f, 0.5f);
         WndControl child = Control(vp3tools::WND_IMAGE, "child", 0.6f, 0.7f, 0.1f, 0.1f, "panel");
