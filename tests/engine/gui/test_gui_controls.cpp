@@ -2,6 +2,7 @@
 // release they act on, text buttons and check boxes leave the release to later readers; the
 // slider's steps and drags; drag controls following the cursor.
 
+#include "engine/ecore/cbasecustomwnd.h"
 #include "engine/graphics/csprite.h"
 #include "engine/graphics/ctextrenderer.h"
 #include "engine/gui/c3dctrl.h"
@@ -510,4 +511,73 @@ TEST_F(GuiControlTest, ADrag3DControlReportsAReleaseOverItWithoutAnObjectAndA3DC
     EndFrame();
     EXPECT_TRUE(t->IsRendered());
     EXPECT_EQ(Px(m_Width / 2, m_Height / 2), 0x404040u);
+}
+
+namespace
+{
+// A window whose button messages reach the mouse queue, as the game window's do.
+class InputWnd : public CBaseCustomWnd
+{
+public:
+    void FillWndClass(WNDCLASSEXW& wc) override
+    {
+        wc.cbSize = sizeof(wc);
+        wc.style = CS_VREDRAW | CS_HREDRAW;
+    }
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (msg == WM_LBUTTONDOWN)
+            CMouse::OnButtonDown(0);
+        else if (msg == WM_LBUTTONUP)
+            CMouse::OnButtonUp(0);
+        return CBaseCustomWnd::WindowProc(msg, wParam, lParam);
+    }
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+} // namespace
+
+TEST_F(GuiControlTest, ButtonMessagesPostedToAWindowClickAnImageButtonAndATextButton)
+{
+    InputWnd input;
+    ASSERT_TRUE(input.CreateA(0, "vp3guiinput", 0x94CA0000u, 0, 0, 320, 260, nullptr, 0, nullptr));
+    RecordingWindow* w = Open({ImageButton("btn", 0.0f, 0.0f, 0.25f, 0.25f), TextButton("tbtn", 0.5f, 0.5f, 0.25f, 0.25f)});
+    CMouse::Initialize(input.GetHwnd());
+    Pump();
+    struct Case
+    {
+        float x, y;
+        const char* command;
+        bool releaseLeft;
+    };
+    const Case cases[] = {{0.1f, 0.1f, "btn", false}, {0.6f, 0.6f, "tbtn", true}};
+    for (const Case& k : cases)
+    {
+        const int px = int(std::lround(k.x * float(m_Width))), py = int(std::lround(k.y * float(m_Height)));
+        POINT p = {px, py};
+        ClientToScreen(input.GetHwnd(), &p);
+        SetCursorPos(p.x, p.y);
+        CMouse::Update();
+        ASSERT_TRUE(TestPushMouseButtonEvent(input.GetHwnd(), 0, true, px, py));
+        ASSERT_TRUE(TestPushMouseButtonEvent(input.GetHwnd(), 0, false, px, py));
+        Pump();
+        ASSERT_TRUE(CMouse::HasEvent(CCtrl::EVENT_LEFT_PRESS));
+        EXPECT_TRUE(w->Update(0.02f)) << k.command;
+        EXPECT_EQ(w->commands.back(), k.command);
+        EXPECT_EQ(CMouse::HasEvent(CCtrl::EVENT_LEFT_RELEASE), k.releaseLeft) << k.command;
+        EXPECT_EQ(CMouse::HasEvent(CCtrl::EVENT_LEFT_PRESS), k.releaseLeft) << "the text button leaves the press too";
+        CMouse::Update();
+    }
+    CMouse::Flush();
+    CMouse::Initialize(m_Wnd.GetHwnd());
+    input.Destroy();
+    Pump();
 }
