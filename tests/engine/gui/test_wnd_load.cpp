@@ -331,7 +331,12 @@ TEST_F(WndLoadTest, ControlsPastThe254thAreReadAndDropped)
 {
     std::vector<WndControl> controls;
     for (int i = 0; i < 255; i++)
-        controls.push_back(Control(vp3tools::WND_IMAGE, "t" + std::to_string(i), 0, 0, 1, 1));
+    {
+        // Appended rather than "t" + ..., which g++ 12 misreports in Release (-Wrestrict).
+        std::string name("t");
+        name += std::to_string(i);
+        controls.push_back(Control(vp3tools::WND_IMAGE, name, 0, 0, 1, 1));
+    }
     WriteWnd("many.wnd", controls);
     ASSERT_TRUE(Init());
     WindowPtr w = Load("many.wnd");
