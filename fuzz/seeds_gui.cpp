@@ -10,7 +10,8 @@ namespace
 {
 void Write(const std::filesystem::path& p, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 vp3tools::WndControl Control(uint8_t type, const std::string& name, const std::string& parent)
@@ -39,7 +40,8 @@ void WriteGuiSeeds(const std::filesystem::path& out)
                     Control(vp3tools::WND_DRAG_BUTTON, "drag", "slider")};
     Write(out / "wnd" / "all.wnd", vp3tools::WriteWnd(all));
     vp3tools::WndDesc cycle;
-    cycle.controls = {Control(vp3tools::WND_IMAGE_BUTTON, "a", "b"), Control(vp3tools::WND_IMAGE_BUTTON, "b", "a")};
+    cycle.controls = {Control(vp3tools::WND_IMAGE_BUTTON, "a", "b"),
+                      Control(vp3tools::WND_IMAGE_BUTTON, "b", "a")};
     Write(out / "wnd" / "cycle.wnd", vp3tools::WriteWnd(cycle));
     vp3tools::WndDesc lying;
     lying.controls = {Control(vp3tools::WND_TEXT, "t", "")};

@@ -11,9 +11,9 @@
 CCheckBoxCtrl::CCheckBoxCtrl(const char* name)
     : CCtrl(name), m_ImagePosition(0.0f, 0.0f), m_ImageSize(0.25f, 1.0f), m_TextPosition(0.25f, 0.0f),
       m_TextSize(0.75f, 1.0f), m_pSprite(nullptr), m_pTextRenderer(NEW CTextRenderer(nullptr)), m_bChecked(0),
-      m_uShownFrame(0), m_uShownSpriteColor(0xFFFFFFFFu), m_uShownTextColor(0xFFFFFFFFu), m_uUncheckedFrame(0),
-      m_uCheckedFrame(0), m_uDisabledFrame(0), m_uUncheckedColor(0xFFFFFFFFu), m_uHoverColor(0xFFFFFFFFu),
-      m_uCheckedColor(0xFFFFFFFFu), m_uDisabledColor(0xFFFFFFFFu)
+      m_uShownFrame(0), m_uShownSpriteColor(0xFFFFFFFFu), m_uShownTextColor(0xFFFFFFFFu),
+      m_uUncheckedFrame(0), m_uCheckedFrame(0), m_uDisabledFrame(0), m_uUncheckedColor(0xFFFFFFFFu),
+      m_uHoverColor(0xFFFFFFFFu), m_uCheckedColor(0xFFFFFFFFu), m_uDisabledColor(0xFFFFFFFFu)
 {
     m_uType = TYPE_CHECK_BOX;
 }
@@ -37,10 +37,11 @@ bool CCheckBoxCtrl::Load_Bin(CFile* file)
     char sheet[NAME_SIZE];
     uint8_t spriteFlags = 0;
     if (!ReadName(file, sheet) || !ReadU32(file, m_uUncheckedFrame) || !ReadU32(file, m_uCheckedFrame) ||
-        !ReadU32(file, m_uDisabledFrame) || !ReadU32(file, m_uUncheckedColor) || !ReadU32(file, m_uHoverColor) ||
-        !ReadU32(file, m_uCheckedColor) || !ReadU32(file, m_uDisabledColor) || !ReadU8(file, m_bChecked) ||
-        !ReadVec2(file, m_ImagePosition) || !ReadVec2(file, m_ImageSize) || !ReadVec2(file, m_TextPosition) ||
-        !ReadVec2(file, m_TextSize) || !ReadU8(file, spriteFlags) || !Skip(file, 3))
+        !ReadU32(file, m_uDisabledFrame) || !ReadU32(file, m_uUncheckedColor) ||
+        !ReadU32(file, m_uHoverColor) || !ReadU32(file, m_uCheckedColor) ||
+        !ReadU32(file, m_uDisabledColor) || !ReadU8(file, m_bChecked) || !ReadVec2(file, m_ImagePosition) ||
+        !ReadVec2(file, m_ImageSize) || !ReadVec2(file, m_TextPosition) || !ReadVec2(file, m_TextSize) ||
+        !ReadU8(file, spriteFlags) || !Skip(file, 3))
         return false;
 
     // Both lengths are checked against what is left; longer fields than the control keeps are
@@ -94,7 +95,8 @@ void CCheckBoxCtrl::Place()
     {
         m_pSprite->SetFrame(m_uShownFrame);
         m_pSprite->SetColor(CColor(m_uShownSpriteColor));
-        m_pSprite->SetPosition(CVec2((a.x + s.x * m_ImagePosition.x) * v.x, (a.y + s.y * m_ImagePosition.y) * v.y));
+        m_pSprite->SetPosition(
+            CVec2((a.x + s.x * m_ImagePosition.x) * v.x, (a.y + s.y * m_ImagePosition.y) * v.y));
         m_pSprite->SetSize(CVec2(s.x * m_ImageSize.x * v.x, s.y * m_ImageSize.y * v.y));
     }
     m_pTextRenderer->SetPosition(CVec2(a.x + s.x * m_TextPosition.x, a.y + s.y * m_TextPosition.y));

@@ -8,8 +8,8 @@
 #include <cstring>
 
 CCtrl::CCtrl(const char* name)
-    : m_Position(0.0f, 0.0f), m_Size(1.0f, 1.0f), m_uType(TYPE_CTRL), m_uFlags(0), m_bRendered(0), m_bHovered(0),
-      m_pParent(nullptr)
+    : m_Position(0.0f, 0.0f), m_Size(1.0f, 1.0f), m_uType(TYPE_CTRL), m_uFlags(0), m_bRendered(0),
+      m_bHovered(0), m_pParent(nullptr)
 {
     StrCopyN(m_szName, name ? name : "", NAME_SIZE);
     m_szParentName[0] = 0;

@@ -96,7 +96,8 @@ void CGuiWindow::Load(const char* fileName)
         }
         if (!control->Load_Bin(file))
         {
-            CLog::Print("%s: truncated record of control %u (type %i) in '%s'", function, i, int(type), fileName);
+            CLog::Print("%s: truncated record of control %u (type %i) in '%s'", function, i, int(type),
+                        fileName);
             delete control;
             file->Close();
             return;
@@ -177,9 +178,13 @@ bool CGuiWindow::Update(float dt)
     return true;
 }
 
-void CGuiWindow::OnCommand(const char*) {}
+void CGuiWindow::OnCommand(const char*)
+{
+}
 
-void CGuiWindow::OnActivate(bool) {}
+void CGuiWindow::OnActivate(bool)
+{
+}
 
 CCtrl* CGuiWindow::FindControl(const char* name) const
 {

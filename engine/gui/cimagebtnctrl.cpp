@@ -3,9 +3,9 @@
 #include "engine/ecore/cmouse.h"
 
 CImageBtnCtrl::CImageBtnCtrl(const char* name)
-    : CCtrl(name), CImageCtrl(name), m_uNormalFrame(0), m_uHoverFrame(0), m_uPressedFrame(0), m_uDisabledFrame(0),
-      m_uNormalColor(0xFFFFFFFFu), m_uHoverColor(0xFFFFFFFFu), m_uPressedColor(0xFFFFFFFFu),
-      m_uDisabledColor(0xFFFFFFFFu), m_bPressed(0)
+    : CCtrl(name), CImageCtrl(name), m_uNormalFrame(0), m_uHoverFrame(0), m_uPressedFrame(0),
+      m_uDisabledFrame(0), m_uNormalColor(0xFFFFFFFFu), m_uHoverColor(0xFFFFFFFFu),
+      m_uPressedColor(0xFFFFFFFFu), m_uDisabledColor(0xFFFFFFFFu), m_bPressed(0)
 {
     m_uType = TYPE_IMAGE_BUTTON;
     ClearFlag(FLAG_IGNORES_MOUSE);
@@ -41,7 +41,8 @@ bool CImageBtnCtrl::LoadButtonRecord(CFile* file)
     if (Remaining(file) < RECORD_SIZE || !LoadImageRecord(file))
         return false;
     if (!ReadU32(file, m_uHoverFrame) || !ReadU32(file, m_uHoverColor) || !ReadU32(file, m_uPressedFrame) ||
-        !ReadU32(file, m_uPressedColor) || !ReadU32(file, m_uDisabledFrame) || !ReadU32(file, m_uDisabledColor))
+        !ReadU32(file, m_uPressedColor) || !ReadU32(file, m_uDisabledFrame) ||
+        !ReadU32(file, m_uDisabledColor))
         return false;
     m_uNormalFrame = m_uFrame;
     m_uNormalColor = m_uColor;

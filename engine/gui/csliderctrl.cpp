@@ -15,10 +15,11 @@ float Clamp01(float v)
 
 CSliderCtrl::CSliderCtrl(const char* name)
     : CCtrl(name), m_pTrackSprite(nullptr), m_pThumbSprite(nullptr), m_TrackPosition(0.05f, 0.25f),
-      m_TrackSize(0.9f, 0.5f), m_ThumbPosition(0.0f, 0.0f), m_ThumbSize(0.1f, 0.5f), m_fStep(0.1f), m_fValue(0.5f),
-      m_bDragging(0), m_uNormalColor(0xFFFFFFFFu), m_uHoverColor(0xFFFFFFFFu), m_uPressedColor(0xFFFFFFFFu),
-      m_uDisabledColor(0xFFFFFFFFu), m_uShownColor(0xFFFFFFFFu), m_uNormalThumbFrame(0), m_uHoverThumbFrame(0),
-      m_uPressedThumbFrame(0), m_uDisabledThumbFrame(0), m_uTrackFrame(0), m_uShownThumbFrame(0)
+      m_TrackSize(0.9f, 0.5f), m_ThumbPosition(0.0f, 0.0f), m_ThumbSize(0.1f, 0.5f), m_fStep(0.1f),
+      m_fValue(0.5f), m_bDragging(0), m_uNormalColor(0xFFFFFFFFu), m_uHoverColor(0xFFFFFFFFu),
+      m_uPressedColor(0xFFFFFFFFu), m_uDisabledColor(0xFFFFFFFFu), m_uShownColor(0xFFFFFFFFu),
+      m_uNormalThumbFrame(0), m_uHoverThumbFrame(0), m_uPressedThumbFrame(0), m_uDisabledThumbFrame(0),
+      m_uTrackFrame(0), m_uShownThumbFrame(0)
 {
     m_uType = TYPE_SLIDER;
     PlaceThumb();
@@ -48,12 +49,12 @@ bool CSliderCtrl::Load_Bin(CFile* file)
     char sheet[NAME_SIZE];
     uint8_t spriteFlags = 0;
     if (!ReadName(file, sheet) || !ReadU32(file, m_uNormalColor) || !ReadU32(file, m_uHoverColor) ||
-        !ReadU32(file, m_uPressedColor) || !ReadU32(file, m_uDisabledColor) || !ReadU32(file, m_uTrackFrame) ||
-        !ReadU32(file, m_uNormalThumbFrame) || !ReadU32(file, m_uHoverThumbFrame) ||
-        !ReadU32(file, m_uPressedThumbFrame) || !ReadU32(file, m_uDisabledThumbFrame) ||
-        !ReadF32(file, m_fValue) || !ReadF32(file, m_fStep) || !ReadVec2(file, m_TrackPosition) ||
-        !ReadVec2(file, m_TrackSize) || !ReadVec2(file, m_ThumbSize) || !ReadU8(file, spriteFlags) ||
-        !Skip(file, 3))
+        !ReadU32(file, m_uPressedColor) || !ReadU32(file, m_uDisabledColor) ||
+        !ReadU32(file, m_uTrackFrame) || !ReadU32(file, m_uNormalThumbFrame) ||
+        !ReadU32(file, m_uHoverThumbFrame) || !ReadU32(file, m_uPressedThumbFrame) ||
+        !ReadU32(file, m_uDisabledThumbFrame) || !ReadF32(file, m_fValue) || !ReadF32(file, m_fStep) ||
+        !ReadVec2(file, m_TrackPosition) || !ReadVec2(file, m_TrackSize) || !ReadVec2(file, m_ThumbSize) ||
+        !ReadU8(file, spriteFlags) || !Skip(file, 3))
         return false;
     if (sheet[0])
     {

@@ -52,7 +52,8 @@ bool CTextCtrl::LoadTextRecord(CFile* file)
         return false;
     uint32_t color = 0, alignment = 0, wrap = 0;
     CVec2 spacing;
-    if (!ReadU32(file, color) || !ReadU32(file, alignment) || !ReadU32(file, wrap) || !ReadVec2(file, spacing))
+    if (!ReadU32(file, color) || !ReadU32(file, alignment) || !ReadU32(file, wrap) ||
+        !ReadVec2(file, spacing))
         return false;
     SetFont(font);
     if (n > 0)

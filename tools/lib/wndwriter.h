@@ -34,19 +34,19 @@ struct WndControl
     // Image, image button, drag button, check box, slider: the sheet.
     std::string sheet;
     uint8_t spriteFlags = 0;
-    uint32_t frame = 0;             // image: the (normal) frame
-    uint32_t color = 0xFFFFFFFFu;   // image: the (normal) colour; text: the (normal) colour
-    uint32_t hoverFrame = 0;        // image button
+    uint32_t frame = 0;                   // image: the (normal) frame
+    uint32_t color = 0xFFFFFFFFu;         // image: the (normal) colour; text: the (normal) colour
+    uint32_t hoverFrame = 0;              // image button
     uint32_t hoverColor = 0xFFFFFFFFu;    // buttons, check box, slider
-    uint32_t pressedFrame = 0;      // image button
+    uint32_t pressedFrame = 0;            // image button
     uint32_t pressedColor = 0xFFFFFFFFu;  // buttons, slider
-    uint32_t disabledFrame = 0;     // image button, check box
+    uint32_t disabledFrame = 0;           // image button, check box
     uint32_t disabledColor = 0xFFFFFFFFu; // buttons, check box, slider
 
     // Text, text button, check box.
     std::string font; // text: a 64-byte field; check box: length-prefixed
     std::u16string text;
-    std::optional<uint32_t> textCountField; // written instead of text.size() (a record that lies)
+    std::optional<uint32_t> textCountField;  // written instead of text.size() (a record that lies)
     std::optional<uint32_t> fontLengthField; // check box: written instead of font.size()
     uint32_t alignment = 0;
     uint32_t wrapMode = 0;

@@ -72,8 +72,8 @@ protected:
         SpriteDeviceTest::TearDown();
     }
 
-    static vp3tools::WndControl Control(uint8_t type, const std::string& name, float x, float y, float w, float h,
-                                        const std::string& parent = "")
+    static vp3tools::WndControl Control(uint8_t type, const std::string& name, float x, float y, float w,
+                                        float h, const std::string& parent = "")
     {
         vp3tools::WndControl c;
         c.type = type;
@@ -82,7 +82,10 @@ protected:
         c.x = x, c.y = y, c.width = w, c.height = h;
         return c;
     }
-    void WriteWnd(const std::string& name, const vp3tools::WndDesc& desc) { WriteFile(name, vp3tools::WriteWnd(desc)); }
+    void WriteWnd(const std::string& name, const vp3tools::WndDesc& desc)
+    {
+        WriteFile(name, vp3tools::WriteWnd(desc));
+    }
     void WriteWnd(const std::string& name, const std::vector<vp3tools::WndControl>& controls)
     {
         vp3tools::WndDesc d;

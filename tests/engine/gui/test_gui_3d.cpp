@@ -106,14 +106,16 @@ TEST_F(Gui3DTest, ThreeDControlsDrawInTheirClampedRectangleAndGiveTheFullViewpor
         lights += c.rfind("SetLight 0", 0) == 0;
     }
     // The view's rectangle (0.75 to 1.25) is cut at the screen's edge.
-    const uint32_t x = uint32_t(std::lround(0.75f * float(m_Width))), y = uint32_t(std::lround(0.75f * float(m_Height)));
+    const uint32_t x = uint32_t(std::lround(0.75f * float(m_Width))),
+                   y = uint32_t(std::lround(0.75f * float(m_Height)));
     ASSERT_EQ(viewports.size(), 2u);
     EXPECT_EQ(viewports[0].rfind("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
                                      std::to_string(m_Width - x) + " " + std::to_string(m_Height - y) + " ",
                                  0),
               0u)
         << viewports[0];
-    EXPECT_EQ(viewports[1].rfind("SetViewport 0 0 " + std::to_string(m_Width) + " " + std::to_string(m_Height) + " ", 0),
+    EXPECT_EQ(viewports[1].rfind(
+                  "SetViewport 0 0 " + std::to_string(m_Width) + " " + std::to_string(m_Height) + " ", 0),
               0u)
         << viewports[1];
     EXPECT_EQ(depthClears, 1);

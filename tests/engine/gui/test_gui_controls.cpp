@@ -24,7 +24,8 @@ using vp3tools::WndControl;
 
 namespace
 {
-constexpr uint32_t kNormal = 0xFF000010u, kHover = 0xFF000020u, kPressed = 0xFF000030u, kDisabled = 0xFF000040u;
+constexpr uint32_t kNormal = 0xFF000010u, kHover = 0xFF000020u, kPressed = 0xFF000030u,
+                   kDisabled = 0xFF000040u;
 
 class GuiControlTest : public GuiTest
 {
@@ -64,7 +65,8 @@ protected:
     {
         WndControl c = Control(vp3tools::WND_CHECK_BOX, name, x, y, w, h);
         c.sheet = "pics.tga", c.uncheckedFrame = 0, c.checkedFrame = 1, c.disabledFrame = 2;
-        c.uncheckedColor = kNormal, c.hoverColor = kHover, c.checkedColor = kPressed, c.disabledColor = kDisabled;
+        c.uncheckedColor = kNormal, c.hoverColor = kHover, c.checkedColor = kPressed,
+        c.disabledColor = kDisabled;
         c.font = "small", c.text = u"A";
         return c;
     }
@@ -344,11 +346,11 @@ TEST_F(GuiControlTest, ASliderStepsTowardsAReleaseBesideTheThumbAndClampsTheValu
         float expected;
     };
     const Case cases[] = {
-        {0.95f, 0.88f, 1.0f},          // right of the thumb: 1.0, not 1.05
-        {0.5f, 0.2f, 0.4f},            // left of it
-        {0.05f, 0.11f, 0.0f},          // clamped at 0
+        {0.95f, 0.88f, 1.0f},               // right of the thumb: 1.0, not 1.05
+        {0.5f, 0.2f, 0.4f},                 // left of it
+        {0.05f, 0.11f, 0.0f},               // clamped at 0
         {0.5f, ThumbX(0.5f) + 0.04f, 0.5f}, // over the thumb: nothing
-        {1.5f, 0.5f, 1.0f},            // a value beyond the track steps back into it
+        {1.5f, 0.5f, 1.0f},                 // a value beyond the track steps back into it
     };
     for (const Case& k : cases)
     {
@@ -549,7 +551,8 @@ TEST_F(GuiControlTest, ButtonMessagesPostedToAWindowClickAnImageButtonAndATextBu
 {
     InputWnd input;
     ASSERT_TRUE(input.CreateA(0, "vp3guiinput", 0x94CA0000u, 0, 0, 320, 260, nullptr, 0, nullptr));
-    RecordingWindow* w = Open({ImageButton("btn", 0.0f, 0.0f, 0.25f, 0.25f), TextButton("tbtn", 0.5f, 0.5f, 0.25f, 0.25f)});
+    RecordingWindow* w =
+        Open({ImageButton("btn", 0.0f, 0.0f, 0.25f, 0.25f), TextButton("tbtn", 0.5f, 0.5f, 0.25f, 0.25f)});
     CMouse::Initialize(input.GetHwnd());
     Pump();
     struct Case
@@ -573,7 +576,8 @@ TEST_F(GuiControlTest, ButtonMessagesPostedToAWindowClickAnImageButtonAndATextBu
         EXPECT_TRUE(w->Update(0.02f)) << k.command;
         EXPECT_EQ(w->commands.back(), k.command);
         EXPECT_EQ(CMouse::HasEvent(CCtrl::EVENT_LEFT_RELEASE), k.releaseLeft) << k.command;
-        EXPECT_EQ(CMouse::HasEvent(CCtrl::EVENT_LEFT_PRESS), k.releaseLeft) << "the text button leaves the press too";
+        EXPECT_EQ(CMouse::HasEvent(CCtrl::EVENT_LEFT_PRESS), k.releaseLeft)
+            << "the text button leaves the press too";
         CMouse::Update();
     }
     CMouse::Flush();

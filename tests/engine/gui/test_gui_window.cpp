@@ -47,7 +47,8 @@ protected:
 
 TEST_F(GuiWindowTest, FindControlMatchesTheExactNameFirstAndTheCheckedConversionTestsTheClass)
 {
-    WriteWnd("f.wnd", {Control(vp3tools::WND_IMAGE, "Name", 0, 0, 1, 1), Control(vp3tools::WND_TEXT, "name", 0, 0, 1, 1),
+    WriteWnd("f.wnd", {Control(vp3tools::WND_IMAGE, "Name", 0, 0, 1, 1),
+                       Control(vp3tools::WND_TEXT, "name", 0, 0, 1, 1),
                        Control(vp3tools::WND_IMAGE_BUTTON, "name", 0, 0, 1, 1),
                        Control(vp3tools::WND_CHECK_BOX, "box", 0, 0, 1, 1)});
     ASSERT_TRUE(Init());
@@ -139,8 +140,8 @@ TEST_F(GuiWindowTest, HitTestsLeaveTheRightAndBottomEdgesOutAndPositionsFollowTh
         float x, y;
         bool hit;
     };
-    const Case cases[] = {{0.5f, 0.625f, true},  {0.74f, 0.74f, true},  {0.75f, 0.7f, false},
-                          {0.6f, 0.75f, false},  {0.49f, 0.7f, false},  {0.6f, 0.62f, false}};
+    const Case cases[] = {{0.5f, 0.625f, true}, {0.74f, 0.74f, true}, {0.75f, 0.7f, false},
+                          {0.6f, 0.75f, false}, {0.49f, 0.7f, false}, {0.6f, 0.62f, false}};
     for (const Case& k : cases)
         EXPECT_EQ(c.HitTest(CVec2(k.x, k.y)), k.hit) << k.x << ", " << k.y;
     panel.SetPosition(CVec2(0.0f, 0.0f));
@@ -197,8 +198,8 @@ TEST_F(GuiWindowTest, TheDeepestControlUnderTheCursorIsHoveredAndTheLatestAmongE
         ProbeCtrl* hovered;
     };
     const Case cases[] = {
-        {0.3f, 0.3f, child}, {0.15f, 0.15f, panel}, {0.05f, 0.05f, panel}, {0.4f, 0.8f, latest},
-        {0.32f, 0.72f, later}, {0.9f, 0.9f, nullptr},
+        {0.3f, 0.3f, child},  {0.15f, 0.15f, panel}, {0.05f, 0.05f, panel},
+        {0.4f, 0.8f, latest}, {0.32f, 0.72f, later}, {0.9f, 0.9f, nullptr},
     };
     for (const Case& k : cases)
     {

@@ -31,10 +31,7 @@ using WindowPtr = std::unique_ptr<CGuiWindow, WindowDeleter>;
 class WndLoadTest : public GuiTest
 {
 protected:
-    WindowPtr Load(const char* name)
-    {
-        return WindowPtr(NEW CGuiWindow(name));
-    }
+    WindowPtr Load(const char* name) { return WindowPtr(NEW CGuiWindow(name)); }
     static std::u16string Text(const WCHAR* t) { return std::u16string(t); }
 };
 
@@ -81,7 +78,8 @@ TEST_F(WndLoadTest, ImagesAndImageButtonsKeepTheirSheetFramesColoursAndSpriteFla
     EXPECT_EQ(img->GetSprite()->GetFlags(), 5u);
     EXPECT_TRUE(img->IsFlagSet(CCtrl::FLAG_IGNORES_MOUSE));
     EXPECT_EQ(w->FindControlAs<CImageCtrl>("blank")->GetSprite(), nullptr);
-    EXPECT_EQ(w->FindControlAs<CImageCtrl>("missing")->GetSprite(), nullptr) << "a sheet that fails leaves none";
+    EXPECT_EQ(w->FindControlAs<CImageCtrl>("missing")->GetSprite(), nullptr)
+        << "a sheet that fails leaves none";
 
     CImageBtnCtrl* btn = w->FindControlAs<CImageBtnCtrl>("btn");
     ASSERT_NE(btn, nullptr);
@@ -234,8 +232,9 @@ TEST_F(WndLoadTest, VersionsAboveOneGiveAnEmptyWindowAndVersionZeroIsRead)
         m_Log.Clear();
         WindowPtr w = Load("v.wnd");
         EXPECT_EQ(w->GetControlCount(), c.controls) << int(c.version);
-        EXPECT_EQ(m_Log.Contains("CGuiWindow::CGuiWindow: unsupported file version: " + std::to_string(c.version)),
-                  c.logged);
+        EXPECT_EQ(
+            m_Log.Contains("CGuiWindow::CGuiWindow: unsupported file version: " + std::to_string(c.version)),
+            c.logged);
     }
 }
 
@@ -395,7 +394,7 @@ TEST_F(WndLoadTest, TruncatedRecordsAndLyingLengthsStopTheLoad)
         size_t cut; // bytes taken off the end of the file
     };
     std::vector<Case> cases;
-    const uint8_t types[] = {vp3tools::WND_IMAGE,     vp3tools::WND_TEXT,   vp3tools::WND_IMAGE_BUTTON,
+    const uint8_t types[] = {vp3tools::WND_IMAGE,       vp3tools::WND_TEXT,      vp3tools::WND_IMAGE_BUTTON,
                              vp3tools::WND_TEXT_BUTTON, vp3tools::WND_CHECK_BOX, vp3tools::WND_SLIDER,
                              vp3tools::WND_DRAG_BUTTON};
     for (uint8_t type : types)
@@ -435,7 +434,8 @@ TEST_F(WndLoadTest, TruncatedRecordsAndLyingLengthsStopTheLoad)
         m_Log.Clear();
         WindowPtr w = Load("bad.wnd");
         EXPECT_EQ(w->GetControlCount(), 2u) << k.what << " " << i;
-        EXPECT_TRUE(m_Log.Contains("CGuiWindow::CGuiWindow: truncated record of control 2")) << k.what << " " << i;
+        EXPECT_TRUE(m_Log.Contains("CGuiWindow::CGuiWindow: truncated record of control 2"))
+            << k.what << " " << i;
         EXPECT_EQ(w->FindControl("child")->GetParent(), nullptr) << k.what << " " << i;
     }
 }
