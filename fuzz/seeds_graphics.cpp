@@ -1,9 +1,11 @@
-// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/symboltable, OUT/tga, OUT/dds, OUT/mesh
-// and OUT/meshinstance.
+// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/symboltable, OUT/tga, OUT/dds, OUT/mesh,
+// OUT/meshinstance, OUT/emt and OUT/mea.
 #include "seeds_graphics.h"
 
 #include "tools/lib/ddswriter.h"
+#include "tools/lib/emtwriter.h"
 #include "tools/lib/jpgwriter.h"
+#include "tools/lib/meawriter.h"
 #include "tools/lib/meshinstancewriter.h"
 #include "tools/lib/meshwriter.h"
 #include "tools/lib/sheetwriter.h"
@@ -36,7 +38,7 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, int components)
 
 void WriteGraphicsSeeds(const std::filesystem::path& out)
 {
-    for (const char* d : {"jpgd", "sheetfile", "symboltable", "tga", "dds", "mesh", "meshinstance"})
+    for (const char* d : {"jpgd", "sheetfile", "symboltable", "tga", "dds", "mesh", "meshinstance", "emt", "mea"})
         std::filesystem::create_directories(out / d);
 
     int n = 0;
@@ -159,4 +161,49 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
     xml.materials[1].maps = {{"normal", "n.tga"}, {"diffuse", "b.tga"}};
     const std::string text = vp3tools::WriteMeshInstanceXml(xml);
     Write(out / "meshinstance" / "two.xml", {}, std::vector<uint8_t>(text.begin(), text.end()));
+
+    vp3tools::EmtDesc emt;
+    emt.framesHolder = "sparks.tga";
+    emt.frame = 2;
+    emt.width = emt.height = emt.depth = 1.0f;
+    emt.flags = 0x3FF;
+    emt.maxlifetime = 1.0f;
+    emt.maxspeed = 5.0f;
+    emt.startspeedto = 2.0f;
+    emt.startradiusto = 0.5f;
+    emt.startdirangle = 0.3f;
+    emt.maxparticles = 16;
+    emt.controllers = {vp3tools::EmtGravity(1),
+                       vp3tools::EmtChaotic(2),
+                       vp3tools::EmtWhirl(1, 2),
+                       vp3tools::EmtSpeeder(1, 0),
+                       vp3tools::EmtSizer(0, 1, 0, 0.5f, true),
+                       vp3tools::EmtRotator(1),
+                       vp3tools::EmtColorer(0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0.5f),
+                       vp3tools::EmtAlpha(0, 255, 0, 0.5f, 0.5f),
+                       vp3tools::EmtAnimator(10, "spin"),
+                       vp3tools::EmtBouncer(0, 0.5f)};
+    Write(out / "emt" / "all.emt", {}, vp3tools::WriteEmtBinary(emt));
+    const std::string emtXml = vp3tools::WriteEmtXml(emt);
+    Write(out / "emt" / "all.xml", {}, std::vector<uint8_t>(emtXml.begin(), emtXml.end()));
+    emt.flags = 0x41;
+    emt.controllers.resize(2);
+    Write(out / "emt" / "burst.emt", {}, vp3tools::WriteEmtBinary(emt));
+
+    vp3tools::MeaDesc mea;
+    mea.fps = 10.0f;
+    mea.sampleCount = 4;
+    for (int k = 0; k < 4; k++)
+        mea.rootPositions.push_back({float(k), 0.0f, 0.0f});
+    for (const char* name : {"root", "spine"})
+    {
+        vp3tools::MeaBone bone;
+        bone.name = name;
+        bone.samples.resize(4);
+        for (int k = 0; k < 4; k++)
+            bone.samples[size_t(k)].position[0] = float(k);
+        mea.bones.push_back(bone);
+    }
+    mea.events = {{1, 5}, {3, -1}, {2, 7}};
+    Write(out / "mea" / "walk.mea", {}, vp3tools::WriteMea(mea));
 }
