@@ -13,6 +13,7 @@
 #include "engine/graphics/csprite.h"
 #include "engine/graphics/cspritelist.h"
 #include "mesh_fixture.h"
+#include "tools/lib/emtwriter.h"
 
 #include <cmath>
 #include <limits>
@@ -547,4 +548,53 @@ TEST_F(RenderQueueTest, InitializeRegistersTheProfilerSectionAndTheEmittersCamer
     EXPECT_LT(CProfiler::Register("RenderObjects"), count) << "the section exists already";
     EXPECT_EQ(CProfiler::GetCount(), count);
     EXPECT_EQ(CParticleEmitter::GetSceneCamera(), CRenderQueue::GetCamera());
+}
+
+TEST_F(RenderQueueTest, EmittersDrawInTheBlendedPassInQueueOrderWithTheScenesView)
+{
+    WriteQueueMesh(1);
+    WriteTexture("dot.tga", 4, 4, 0xFFFFFFFFu);
+    vp3tools::EmtDesc d;
+    d.framesHolder = "dot.tga";
+    d.flags = CParticleEmitter::FLAG_BURST;
+    d.maxlifetime = 100.0f;
+    d.maxspeed = 1.0f;
+    d.startradiusfrom = d.startradiusto = 0.5f;
+    d.maxparticles = 1;
+    WriteFile("dot.emt", vp3tools::WriteEmtBinary(d));
+    ASSERT_TRUE(Init());
+    CMeshInstance* inst = MakeInstance({0x20});
+    const std::string meshDraw = SubsetDraw(0);
+    CParticleEmitter emitter;
+    ASSERT_TRUE(emitter.Load("dot.emt"));
+    emitter.Start(true);
+    CCamera camera;
+    emitter.Update(0.01f, &camera);
+    uint32_t live = 0;
+    emitter.GetParticles(live);
+    ASSERT_EQ(live, 1u);
+
+    CRenderQueue::AddRenderItem(RenderItem(&emitter, nullptr, nullptr, nullptr, nullptr));
+    CRenderQueue::AddRenderItem(RenderItem(inst, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(CRenderQueue::GetOpaqueList().GetCount(), 0u);
+    ASSERT_EQ(CRenderQueue::GetBlendedList().GetCount(), 2u);
+    CRenderDevice::SetRenderState(D3DRS_FOGENABLE, TRUE);
+    CRenderDevice::BeginScene();
+    TestD3DCallLogEnable(true);
+    CRenderQueue::RenderObjects();
+    std::vector<std::string> log = TestD3DCallLogTake();
+    TestD3DCallLogEnable(false);
+    CRenderDevice::EndScene();
+    std::vector<std::string> seq;
+    for (const std::string& l : log)
+        if (l == meshDraw)
+            seq.push_back("mesh");
+        else if (l == "DrawPrimitive 4 0 2")
+            seq.push_back("emitter");
+        else if (l == "SetTransform 2")
+            seq.push_back("view");
+        else if (l == "SetRenderState 28 0")
+            seq.push_back("fog 0");
+    EXPECT_EQ(seq, (std::vector<std::string>{"view", "emitter", "mesh", "fog 0"}));
+    EXPECT_EQ(CRenderQueue::GetBlendedList().GetCount(), 0u);
 }
