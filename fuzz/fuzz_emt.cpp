@@ -3,18 +3,26 @@
 #include "engine/ecore/cfilesystem.h"
 #include "engine/graphics/cparticleemitter.h"
 #include "fuzzsupport.h"
-#include "tests/engine/sound/memfile.h"
+#include "memoryfile.h"
+
+namespace
+{
+CMemoryFile* s_file = nullptr;
+uint32_t s_blocks = 0; // the registered file's own
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUp();
+    s_file = CMemoryFile::Register("fuzz.emt");
+    s_blocks = FuzzZoneBlocks();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     {
-        CFileSystem::AddFile(new CMemFile("fuzz.emt", std::vector<uint8_t>(data, data + size)));
+        s_file->SetData(std::vector<uint8_t>(data, data + size));
         CParticleEmitter emitter;
         if (emitter.Load("fuzz.emt"))
         {
@@ -29,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (uint32_t i = 0; i < n; i++)
                 sum = sum + live[i]->GetAge();
         }
-        CFileSystem::Deinitialize();
     }
-    FuzzCheckZoneEmpty();
+    if (FuzzZoneBlocks() != s_blocks)
+        std::abort();
     return 0;
 }

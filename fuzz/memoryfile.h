@@ -53,11 +53,15 @@ public:
     bool IsOpen() override { return m_open; }
 
     // Registered for the whole run (never deleted: the file system is never shut down here).
+    // Kept in a list on the C heap too: the file system's table lives in the zone, where the
+    // leak checker does not look for pointers.
     static CMemoryFile* Register(const char* name)
     {
+        static std::vector<CMemoryFile*>* registered = new std::vector<CMemoryFile*>;
         CMemoryFile* f = new CMemoryFile(name);
         if (!CFileSystem::AddFile(f))
             std::abort();
+        registered->push_back(f);
         return f;
     }
 

@@ -1,5 +1,6 @@
-// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav, OUT/ogg and the graphics ones.
+// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav, OUT/ogg, the graphics ones and OUT/wnd.
 #include "seeds_graphics.h"
+#include "seeds_gui.h"
 #include "tools/lib/oggwriter.h"
 #include "tools/lib/pakwriter.h"
 #include "tools/lib/wavwriter.h"
@@ -73,5 +74,6 @@ int main(int argc, char** argv)
             .write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
     }
     WriteGraphicsSeeds(out);
+    WriteGuiSeeds(out);
     return 0;
 }

@@ -38,7 +38,8 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, int components)
 
 void WriteGraphicsSeeds(const std::filesystem::path& out)
 {
-    for (const char* d : {"jpgd", "sheetfile", "symboltable", "tga", "dds", "mesh", "meshinstance", "emt", "mea"})
+    for (const char* d :
+         {"jpgd", "sheetfile", "symboltable", "tga", "dds", "mesh", "meshinstance", "emt", "mea"})
         std::filesystem::create_directories(out / d);
 
     int n = 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang in build/fuzz and runs one: scripts/fuzz.sh NAME SECONDS
-# (NAME is pak, ini, csv, wav, ogg, jpgd, sheetfile, symboltable, tga, dds, mesh, meshinstance, emt or mea). The corpus grows in build/fuzz/corpus/NAME; seeds come from the kit.
+# (NAME is pak, ini, csv, wav, ogg, jpgd, sheetfile, symboltable, tga, dds, mesh, meshinstance, emt, mea or wnd). The corpus grows in build/fuzz/corpus/NAME; seeds come from the kit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,5 +22,5 @@ mkdir -p "$corpus" "$build/artifacts"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-  -print_final_stats=1 \
+  -print_final_stats=1 -seed="${FUZZ_SEED:-0}" \
   -artifact_prefix="$build/artifacts/$name-" "$corpus" "$seeds/$name"

@@ -8,8 +8,8 @@
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/cparticle.h"
 #include "engine/graphics/cparticleemitter.h"
-#include "engine/graphics/filereads.h"
-#include "engine/graphics/xmlvalues.h"
+#include "engine/graphics/cfilereader.h"
+#include "engine/graphics/xmlattr.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,7 +75,8 @@ void CParticleCtrl::Update(CParticle*, float)
 
 bool CParticleCtrlGravity::Load_Bin(CFile* file)
 {
-    return FileReadF32(file, m_fGravity);
+    CFileReader r(file);
+    return r.ReadF32(m_fGravity);
 }
 
 void CParticleCtrlGravity::Load_Xml(pugi::xml_node node)
@@ -103,7 +104,8 @@ void CParticleCtrlGravity::Update(CParticle* p, float dt)
 
 bool CParticleCtrlChaotic::Load_Bin(CFile* file)
 {
-    return FileReadF32(file, m_fForce);
+    CFileReader r(file);
+    return r.ReadF32(m_fForce);
 }
 
 void CParticleCtrlChaotic::Load_Xml(pugi::xml_node node)
@@ -135,7 +137,8 @@ void CParticleCtrlChaotic::Update(CParticle* p, float dt)
 
 bool CParticleCtrlWhirl::Load_Bin(CFile* file)
 {
-    return FileReadF32(file, m_fRadius) && FileReadF32(file, m_fPeriod);
+    CFileReader r(file);
+    return r.ReadF32(m_fRadius) && r.ReadF32(m_fPeriod);
 }
 
 void CParticleCtrlWhirl::Load_Xml(pugi::xml_node node)
@@ -173,7 +176,8 @@ void CParticleCtrlWhirl::Update(CParticle* p, float dt)
 
 bool CParticleCtrlSpeeder::Load_Bin(CFile* file)
 {
-    return FileReadF32(file, m_fBirth) && FileReadF32(file, m_fDeath);
+    CFileReader r(file);
+    return r.ReadF32(m_fBirth) && r.ReadF32(m_fDeath);
 }
 
 void CParticleCtrlSpeeder::Load_Xml(pugi::xml_node node)
@@ -204,9 +208,10 @@ void CParticleCtrlSpeeder::Update(CParticle* p, float)
 
 bool CParticleCtrlSizer::Load_Bin(CFile* file)
 {
+    CFileReader r(file);
     uint8_t blink;
-    if (!FileReadF32(file, m_fBirth) || !FileReadF32(file, m_fPeak) || !FileReadF32(file, m_fDeath) ||
-        !FileReadF32(file, m_fPeakTime) || !FileReadBytes(file, &blink, 1))
+    if (!r.ReadF32(m_fBirth) || !r.ReadF32(m_fPeak) || !r.ReadF32(m_fDeath) || !r.ReadF32(m_fPeakTime) ||
+        !r.ReadU8(blink))
         return false;
     m_bBlink = blink != 0;
     return true;
@@ -263,7 +268,8 @@ void CParticleCtrlSizer::Update(CParticle* p, float)
 
 bool CParticleCtrlRotator::Load_Bin(CFile* file)
 {
-    return FileReadF32(file, m_fPeriod);
+    CFileReader r(file);
+    return r.ReadF32(m_fPeriod);
 }
 
 void CParticleCtrlRotator::Load_Xml(pugi::xml_node node)
@@ -293,15 +299,15 @@ void CParticleCtrlRotator::Update(CParticle* p, float dt)
 
 bool CParticleCtrlColorer::Load_Bin(CFile* file)
 {
-    return FileReadU32(file, m_uBirth) && FileReadU32(file, m_uPeak) && FileReadU32(file, m_uDeath) &&
-           FileReadF32(file, m_fPeakTime);
+    CFileReader r(file);
+    return r.ReadU32(m_uBirth) && r.ReadU32(m_uPeak) && r.ReadU32(m_uDeath) && r.ReadF32(m_fPeakTime);
 }
 
 void CParticleCtrlColorer::Load_Xml(pugi::xml_node node)
 {
-    m_uBirth = XmlAttributeUInt(node.attribute("birth"));
-    m_uPeak = XmlAttributeUInt(node.attribute("peak"));
-    m_uDeath = XmlAttributeUInt(node.attribute("death"));
+    m_uBirth = XmlAttrAsUint(node.attribute("birth"));
+    m_uPeak = XmlAttrAsUint(node.attribute("peak"));
+    m_uDeath = XmlAttrAsUint(node.attribute("death"));
     m_fPeakTime = node.attribute("peaktime").as_float();
 }
 
@@ -353,15 +359,16 @@ void CParticleCtrlColorer::Update(CParticle* p, float)
 
 bool CParticleCtrlAlpha::Load_Bin(CFile* file)
 {
-    return FileReadU32(file, m_uBirth) && FileReadU32(file, m_uPeak) && FileReadU32(file, m_uDeath) &&
-           FileReadF32(file, m_fPeakTime) && FileReadF32(file, m_fPeakDuration);
+    CFileReader r(file);
+    return r.ReadU32(m_uBirth) && r.ReadU32(m_uPeak) && r.ReadU32(m_uDeath) && r.ReadF32(m_fPeakTime) &&
+           r.ReadF32(m_fPeakDuration);
 }
 
 void CParticleCtrlAlpha::Load_Xml(pugi::xml_node node)
 {
-    m_uBirth = XmlAttributeUInt(node.attribute("birth"));
-    m_uPeak = XmlAttributeUInt(node.attribute("peak"));
-    m_uDeath = XmlAttributeUInt(node.attribute("death"));
+    m_uBirth = XmlAttrAsUint(node.attribute("birth"));
+    m_uPeak = XmlAttrAsUint(node.attribute("peak"));
+    m_uDeath = XmlAttrAsUint(node.attribute("death"));
     m_fPeakTime = node.attribute("peaktime").as_float();
     m_fPeakDuration = node.attribute("peakduration").as_float();
 }
@@ -409,7 +416,8 @@ void CParticleCtrlAlpha::Update(CParticle* p, float)
 
 bool CParticleCtrlAnimator::Load_Bin(CFile* file)
 {
-    if (!FileReadU32(file, m_uFps) || !FileReadBytes(file, m_szName, NAME_SIZE))
+    CFileReader r(file);
+    if (!r.ReadU32(m_uFps) || !r.Read(m_szName, NAME_SIZE))
         return false;
     m_szName[NAME_SIZE - 1] = 0;
     m_pAnimation = nullptr;
@@ -418,7 +426,7 @@ bool CParticleCtrlAnimator::Load_Bin(CFile* file)
 
 void CParticleCtrlAnimator::Load_Xml(pugi::xml_node node)
 {
-    m_uFps = XmlAttributeUInt(node.attribute("fps"));
+    m_uFps = XmlAttrAsUint(node.attribute("fps"));
     StrCopyN(m_szName, node.attribute("name").value(), int(NAME_SIZE));
     m_pAnimation = nullptr;
 }
@@ -458,7 +466,8 @@ void CParticleCtrlAnimator::Update(CParticle* p, float)
 
 bool CParticleCtrlBouncer::Load_Bin(CFile* file)
 {
-    return FileReadF32(file, m_fAltitude) && FileReadF32(file, m_fForce);
+    CFileReader r(file);
+    return r.ReadF32(m_fAltitude) && r.ReadF32(m_fForce);
 }
 
 void CParticleCtrlBouncer::Load_Xml(pugi::xml_node node)

@@ -10,13 +10,13 @@
 #include "engine/ecore/strutils.h"
 #include "engine/graphics/cauxgeom.h"
 #include "engine/graphics/ccamera.h"
+#include "engine/graphics/cfilereader.h"
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/cparticlectrl.h"
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/ctexture.h"
 #include "engine/graphics/cvertexbuffer.h"
-#include "engine/graphics/filereads.h"
-#include "engine/graphics/xmlvalues.h"
+#include "engine/graphics/xmlattr.h"
 #include "platform/d3d8.h"
 
 #include <cstring>
@@ -142,7 +142,7 @@ bool CParticleEmitter::LoadCtrls_Bin(uint8_t count)
     for (uint32_t i = 0; i < count; i++)
     {
         uint8_t type;
-        if (!FileReadBytes(m_pFile, &type, 1))
+        if (!CFileReader(m_pFile).ReadU8(type))
             return false;
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
@@ -165,7 +165,7 @@ bool CParticleEmitter::LoadCtrls_Xml(pugi::xml_node first)
 {
     for (pugi::xml_node node = first; node; node = node.next_sibling("controller"))
     {
-        const uint32_t type = XmlAttributeUInt(node.attribute("type")) & 0xFF;
+        const uint32_t type = XmlAttrAsUint(node.attribute("type")) & 0xFF;
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
         {
@@ -183,7 +183,7 @@ bool CParticleEmitter::Load_Bin()
 {
     uint8_t header[HEADER_SIZE];
     // A file shorter than its header is no emitter.
-    if (!FileReadBytes(m_pFile, header, HEADER_SIZE))
+    if (!CFileReader(m_pFile).Read(header, HEADER_SIZE))
         return false;
     uint32_t signature;
     std::memcpy(&signature, header, 4);
@@ -214,7 +214,7 @@ bool CParticleEmitter::Load_Xml()
     char* text = static_cast<char*>(ZONE_ALLOC(uint32_t(size) + 1));
     if (!text)
         return false;
-    if (size > 0 && !FileReadBytes(m_pFile, text, uint32_t(size)))
+    if (size > 0 && !CFileReader(m_pFile).Read(text, uint32_t(size)))
     {
         ZONE_FREE(text);
         return false;
@@ -236,11 +236,11 @@ bool CParticleEmitter::Load_Xml()
     }
     char name[NAME_SIZE];
     StrCopyN(name, emitter.attribute("framesholder").value(), int(NAME_SIZE));
-    const uint32_t frame = XmlAttributeUInt(emitter.attribute("frame")) & 0xFFFF;
+    const uint32_t frame = XmlAttrAsUint(emitter.attribute("frame")) & 0xFFFF;
     m_Size.x = emitter.attribute("width").as_float();
     m_Size.y = emitter.attribute("height").as_float();
     m_Size.z = emitter.attribute("depth").as_float();
-    m_uMaxParticles = XmlAttributeUInt(emitter.attribute("maxparticles"));
+    m_uMaxParticles = XmlAttrAsUint(emitter.attribute("maxparticles"));
     m_Params.maxlifetime = emitter.attribute("maxlifetime").as_float();
     m_Params.maxspeed = emitter.attribute("maxspeed").as_float();
     m_Params.startdirangle = emitter.attribute("startdirangle").as_float();
@@ -250,7 +250,7 @@ bool CParticleEmitter::Load_Xml()
     m_Params.startspeedto = emitter.attribute("startspeedto").as_float();
     m_Params.widthscale = emitter.attribute("widthscale").as_float();
     m_Params.heightscale = emitter.attribute("heightscale").as_float();
-    m_Params.flags = XmlAttributeUInt(emitter.attribute("flags"));
+    m_Params.flags = XmlAttrAsUint(emitter.attribute("flags"));
     m_uFrame = frame;
     if (name[0])
         SetFramesHolder(name, frame);
@@ -266,7 +266,7 @@ bool CParticleEmitter::Load(const char* name)
         return false;
     m_pFile = file;
     uint8_t first = 0;
-    bool ok = FileReadBytes(file, &first, 1) && file->Seek(0);
+    bool ok = CFileReader(file).ReadU8(first) && file->Seek(0);
     if (ok)
         ok = first == 0 ? Load_Bin() : Load_Xml();
     file->Close();

@@ -3,7 +3,7 @@
 #include "engine/ecore/cfile.h"
 #include "engine/ecore/clog.h"
 #include "engine/ecore/cmemmanager.h"
-#include "engine/graphics/filereads.h"
+#include "engine/graphics/cfilereader.h"
 
 #include <cmath>
 #include <cstring>
@@ -136,25 +136,26 @@ uint32_t CSampleTrack::GetEvents(float from, float to, int32_t* values, uint32_t
 
 namespace
 {
-bool ReadVec3(CFile* file, CVec3& v)
+bool ReadVec3(CFileReader& r, CVec3& v)
 {
-    return FileReadF32(file, v.x) && FileReadF32(file, v.y) && FileReadF32(file, v.z);
+    return r.ReadF32(v.x) && r.ReadF32(v.y) && r.ReadF32(v.z);
 }
 
 CSampleTrack* ReadTrack(CFile* file)
 {
+    CFileReader r(file);
     uint8_t version = 0;
-    if (!FileReadBytes(file, &version, 1) || version != CSampleTrack::FILE_VERSION)
+    if (!r.ReadU8(version) || version != CSampleTrack::FILE_VERSION)
         return nullptr;
     uint32_t boneCount, sampleCount;
     float fps;
-    if (!FileReadU32(file, boneCount) || !FileReadF32(file, fps) || !FileReadU32(file, sampleCount))
+    if (!r.ReadU32(boneCount) || !r.ReadF32(fps) || !r.ReadU32(sampleCount))
         return nullptr;
     // Each bone needs at least its length field and its samples; the root path and the event
     // count follow. Counts that the bytes cannot hold are refused before anything is allocated.
     const uint64_t need =
         uint64_t(sampleCount) * 12 + uint64_t(boneCount) * (4 + 28 * uint64_t(sampleCount)) + 4;
-    if (sampleCount == 0 || !(fps > 0.0f) || !std::isfinite(fps) || need > FileBytesLeft(file))
+    if (sampleCount == 0 || !(fps > 0.0f) || !std::isfinite(fps) || need > r.GetRemaining())
     {
         CLog::Print("%s: invalid header in file '%s'\n", "LoadSampleTrack", file->GetName());
         return nullptr;
@@ -166,38 +167,37 @@ CSampleTrack* ReadTrack(CFile* file)
         return nullptr;
     }
     for (uint32_t k = 0; k < sampleCount; k++)
-        if (!ReadVec3(file, track->GetRootPositions()[k]))
+        if (!ReadVec3(r, track->GetRootPositions()[k]))
             goto fail;
     for (uint32_t b = 0; b < boneCount; b++)
     {
         uint32_t length;
-        if (!FileReadU32(file, length) || uint64_t(length) + 28 * uint64_t(sampleCount) > FileBytesLeft(file))
+        if (!r.ReadU32(length) || uint64_t(length) + 28 * uint64_t(sampleCount) > r.GetRemaining())
             goto fail;
         // Names past 31 bytes are cut; the rest of the name is skipped.
         char name[CAnimationTrack::BONE_NAME_SIZE] = {};
         const uint32_t keep =
             length < CAnimationTrack::BONE_NAME_SIZE ? length : CAnimationTrack::BONE_NAME_SIZE - 1;
-        if (keep && !FileReadBytes(file, name, keep))
+        if (keep && !r.Read(name, keep))
             goto fail;
-        if (length > keep && !file->Seek(file->GetPosition() + (length - keep)))
+        if (length > keep && !r.Skip(length - keep))
             goto fail;
         track->SetBoneName(b, name);
         CQuat* rotations = track->GetRotations() + b * sampleCount;
         CVec3* positions = track->GetPositions() + b * sampleCount;
         for (uint32_t k = 0; k < sampleCount; k++)
-            if (!FileReadF32(file, rotations[k].x) || !FileReadF32(file, rotations[k].y) ||
-                !FileReadF32(file, rotations[k].z) || !FileReadF32(file, rotations[k].w) ||
-                !ReadVec3(file, positions[k]))
+            if (!r.ReadF32(rotations[k].x) || !r.ReadF32(rotations[k].y) || !r.ReadF32(rotations[k].z) ||
+                !r.ReadF32(rotations[k].w) || !ReadVec3(r, positions[k]))
                 goto fail;
     }
     {
         uint32_t eventCount;
-        if (!FileReadU32(file, eventCount) || uint64_t(eventCount) * 8 > FileBytesLeft(file))
+        if (!r.ReadU32(eventCount) || uint64_t(eventCount) * 8 > r.GetRemaining())
             goto fail;
         for (uint32_t e = 0; e < eventCount; e++)
         {
             uint32_t frame, value;
-            if (!FileReadU32(file, frame) || !FileReadU32(file, value))
+            if (!r.ReadU32(frame) || !r.ReadU32(value))
                 goto fail;
             // Frames beyond the track are outside the format: ignored.
             track->SetEvent(frame, int32_t(value));

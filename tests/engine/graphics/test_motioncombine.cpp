@@ -2,6 +2,7 @@
 // cross-fade, root motion, events, and tracks that do not fit the skeleton.
 #include "engine/graphics/cmotioncombine.h"
 #include "engine/graphics/csampletrack.h"
+#include "engine/graphics/cskeleton.h"
 #include "engine/sound/memfile.h"
 #include "support/zonetest.h"
 
@@ -189,4 +190,28 @@ TEST_F(MotionCombineTest, WithoutATrackOnlyTheMatricesAreUpdated)
     EXPECT_EQ(m.Update(0.5f, nullptr), 0u);
     EXPECT_EQ(s.updates, 1);
     EXPECT_FLOAT_EQ(s.bones[0].position.x, -1.0f);
+}
+
+TEST_F(MotionCombineTest, TheEnginesSkeletonIsPosedAndItsLocalMatricesBuilt)
+{
+    CSampleTrack* t = Track(11, 2);
+    {
+        CSkeleton skeleton(2);
+        skeleton.SetRootBoneCount(1);
+        for (uint32_t i = 0; i < 2; i++)
+        {
+            skeleton.GetBones()[i].rotation = CQuat(0, 0, 0, 1);
+            skeleton.GetBones()[i].position = CVec3(0, 0, 0);
+            skeleton.GetBones()[i].parent = 0;
+        }
+        CMotionCombine m(&skeleton);
+        m.SetTrack(t, 0.0f, true);
+        m.Update(0.35f, nullptr);
+        const Bone& b = skeleton.GetBones()[1];
+        EXPECT_NEAR(b.position.x, 3.5f, 1e-4f);
+        EXPECT_FLOAT_EQ(b.position.y, 1.0f);
+        EXPECT_NEAR(b.workMatrix.m[12], 3.5f, 1e-4f);
+        EXPECT_FLOAT_EQ(b.workMatrix.m[13], 1.0f);
+    }
+    delete t;
 }
