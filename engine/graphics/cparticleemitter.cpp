@@ -8,6 +8,7 @@
 #include "engine/ecore/crandom.h"
 #include "engine/ecore/mathutils.h"
 #include "engine/ecore/strutils.h"
+#include "engine/graphics/cauxgeom.h"
 #include "engine/graphics/ccamera.h"
 #include "engine/graphics/cfilereader.h"
 #include "engine/graphics/cframesholder.h"
@@ -84,8 +85,8 @@ const char* CParticleEmitter::GetFileName() const
 
 void CParticleEmitter::DrawBounds()
 {
-    // The debug geometry is drawn by the overlay, which does not exist yet; the box is kept
-    // up to date in m_bbox for it.
+    if (!m_bbox.IsEmpty())
+        CAuxGeom::AddBox(CColor(BOUNDS_COLOR), m_bbox.min, m_bbox.max, false);
 }
 
 void CParticleEmitter::SetFramesHolder(const char* name, uint32_t frame)

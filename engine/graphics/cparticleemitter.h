@@ -61,7 +61,7 @@ public:
     CParticleEmitter(const CParticleEmitter&) = delete;
     CParticleEmitter& operator=(const CParticleEmitter&) = delete;
 
-    // Adds the box to the debug geometry; nothing while that is not built.
+    // Adds the box to the debug geometry (world lines 1) unless it is empty.
     virtual void DrawBounds();
     virtual bool LoadCtrls_Bin(uint8_t count);
     virtual bool LoadCtrls_Xml(pugi::xml_node first);

@@ -1,0 +1,277 @@
+// The debug overlay: the capacity and order of the line batches, boxes, and the statistics text
+// that the overlay switches choose.
+
+#include "engine/ecore/cmemmanager.h"
+#include "engine/graphics/cauxgeom.h"
+#include "engine/graphics/cfontsmanager.h"
+#include "engine/graphics/cparticleemitter.h"
+#include "engine/graphics/ctextrenderer.h"
+#include "engine/graphics/cvertexbuffer.h"
+#include "sprite_fixture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace
+{
+class AuxGeomTest : public SpriteDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteDeviceTest::SetUp();
+        WriteFont("font_courier10", {{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=|:", 6, 10}});
+        ASSERT_TRUE(Init());
+        ASSERT_TRUE(CAuxGeom::Initialize());
+        for (uint32_t i = 0; i < CAuxGeom::SWITCH_COUNT; i++)
+            CAuxGeom::SetSwitch(i, false);
+    }
+    void TearDown() override
+    {
+        CAuxGeom::Shutdown();
+        CFontsManager::Shutdown();
+        SpriteDeviceTest::TearDown();
+    }
+
+    // One frame of the overlay: lines added by fill between BeginFrame and Update; the text as
+    // Update left it.
+    template <typename F> std::u16string Frame(F fill)
+    {
+        CAuxGeom::BeginFrame();
+        fill();
+        CAuxGeom::Update();
+        CTextRenderer* text = CAuxGeom::GetTextRenderer();
+        return text ? std::u16string(text->GetText()) : std::u16string(u"<no renderer>");
+    }
+    static std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+};
+
+char g_first[8], g_second[8];
+void FirstProvider(const char* text)
+{
+    strcat(const_cast<char*>(text), g_first);
+}
+void SecondProvider(const char* text)
+{
+    strcat(const_cast<char*>(text), g_second);
+}
+void FillingProvider(const char* text)
+{
+    memset(const_cast<char*>(text), 'x', CAuxGeom::PROVIDER_TEXT_SIZE - 1);
+    const_cast<char*>(text)[CAuxGeom::PROVIDER_TEXT_SIZE - 1] = 0;
+}
+} // namespace
+
+TEST_F(AuxGeomTest, AWorldLineBatchTakes16383LinesAFrame)
+{
+    for (bool second : {false, true})
+    {
+        SCOPED_TRACE(second);
+        const uint32_t b = second ? CAuxGeom::BATCH_WORLD_LINES_2 : CAuxGeom::BATCH_WORLD_LINES_1;
+        const uint32_t other = second ? CAuxGeom::BATCH_WORLD_LINES_1 : CAuxGeom::BATCH_WORLD_LINES_2;
+        CAuxGeom::BeginFrame();
+        for (uint32_t i = 0; i < 16383; i++)
+            CAuxGeom::AddLine(CColor(0xFF123456u), CVec3(float(i), 0, 0), CVec3(float(i), 1, 0), second);
+        EXPECT_EQ(CAuxGeom::GetVertexCount(b), 32766u);
+        CAuxGeom::AddLine(CColor(0xFFFFFFFFu), CVec3(9, 9, 9), CVec3(8, 8, 8), second);
+        EXPECT_EQ(CAuxGeom::GetVertexCount(b), 32766u) << "the 16384th line is dropped";
+        EXPECT_EQ(CAuxGeom::GetVertexCount(other), 0u);
+        const CVertexBuffer* vb = CAuxGeom::GetBatch(b);
+        EXPECT_EQ(vb->GetDiffuseValue(32765), 0xFF123456u);
+        EXPECT_EQ(vb->GetPosition(32765)->x, 16382.0f);
+        EXPECT_EQ(vb->GetPosition(32765)->y, 1.0f);
+        CAuxGeom::Update();
+        CRenderDevice::BeginScene();
+        TestD3DCallLogEnable(true);
+        CAuxGeom::Render(nullptr);
+        std::vector<std::string> log = TestD3DCallLogTake();
+        TestD3DCallLogEnable(false);
+        CRenderDevice::EndScene();
+        EXPECT_NE(std::find(log.begin(), log.end(), "DrawPrimitive 2 0 16383"), log.end());
+        EXPECT_EQ(CAuxGeom::GetVertexCount(b), 0u) << "Render empties the batch";
+    }
+}
+
+TEST_F(AuxGeomTest, LinesOutsideTheFrameWindowAreDropped)
+{
+    CAuxGeom::AddLine(CColor(0xFFFFFFFFu), CVec3(0, 0, 0), CVec3(1, 1, 1), false);
+    EXPECT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_1), 0u);
+    Frame([] {});
+    CAuxGeom::AddBox(CColor(0xFFFFFFFFu), CVec3(0, 0, 0), CVec3(1, 1, 1), true);
+    EXPECT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_2), 0u);
+}
+
+TEST_F(AuxGeomTest, ABoxIsItsTwelveEdges)
+{
+    const CVec3 mn(-1, 2, 3), mx(4, 5, 7);
+    Frame([&] { CAuxGeom::AddBox(CColor(0xFFFF00FFu), mn, mx, true); });
+    ASSERT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_2), 24u);
+    EXPECT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_1), 0u);
+    const CVertexBuffer* vb = CAuxGeom::GetBatch(CAuxGeom::BATCH_WORLD_LINES_2);
+    std::set<std::string> edges;
+    auto corner = [&](const CVec3& p)
+    {
+        EXPECT_TRUE(p.x == mn.x || p.x == mx.x);
+        EXPECT_TRUE(p.y == mn.y || p.y == mx.y);
+        EXPECT_TRUE(p.z == mn.z || p.z == mx.z);
+        return std::to_string(p.x == mx.x) + std::to_string(p.y == mx.y) + std::to_string(p.z == mx.z);
+    };
+    for (uint32_t i = 0; i < 24; i += 2)
+    {
+        const CVec3 a = *vb->GetPosition(i), b = *vb->GetPosition(i + 1);
+        EXPECT_EQ((a.x != b.x) + (a.y != b.y) + (a.z != b.z), 1) << "an edge runs along one axis";
+        EXPECT_EQ(vb->GetDiffuseValue(i), 0xFFFF00FFu);
+        std::string ca = corner(a), cb = corner(b);
+        edges.insert(ca < cb ? ca + cb : cb + ca);
+    }
+    EXPECT_EQ(edges.size(), 12u);
+}
+
+TEST_F(AuxGeomTest, SecondBatchDrawsFirstAndRenderEmptiesEveryBatch)
+{
+    Frame(
+        []
+        {
+            CAuxGeom::AddLine(CColor(0xFFFFFFFFu), CVec3(0, 0, 0), CVec3(1, 0, 0), false);
+            for (int i = 0; i < 3; i++)
+                CAuxGeom::AddLine(CColor(0xFFFFFFFFu), CVec3(0, 0, 0), CVec3(0, 1, 0), true);
+        });
+    CRenderDevice::BeginScene();
+    TestD3DCallLogEnable(true);
+    CAuxGeom::Render(nullptr);
+    std::vector<std::string> log = TestD3DCallLogTake();
+    CAuxGeom::Render(nullptr);
+    std::vector<std::string> again = TestD3DCallLogTake();
+    TestD3DCallLogEnable(false);
+    CRenderDevice::EndScene();
+    std::vector<std::string> draws;
+    for (const std::string& l : log)
+        if (l.rfind("DrawPrimitive ", 0) == 0)
+            draws.push_back(l);
+    EXPECT_EQ(draws, (std::vector<std::string>{"DrawPrimitive 2 0 3", "DrawPrimitive 2 0 1"}));
+    for (const std::string& l : again)
+        EXPECT_NE(l.rfind("DrawPrimitive ", 0), 0u) << l;
+    for (uint32_t b = 0; b < CAuxGeom::BATCH_COUNT; b++)
+        EXPECT_EQ(CAuxGeom::GetVertexCount(b), 0u);
+    D3DMATRIX world{};
+    CRenderDevice::GetDevice()->GetTransform(D3DTS_WORLD, &world);
+    EXPECT_EQ(world._11, 1.0f);
+    EXPECT_EQ(world._41, 0.0f);
+}
+
+TEST_F(AuxGeomTest, SwitchesChooseTheStatisticsLines)
+{
+    ASSERT_NE(CAuxGeom::GetTextRenderer(), nullptr);
+    EXPECT_EQ(Frame([] {}), u"") << "every switch off";
+    for (uint32_t s : {3u, 4u, 5u})
+    {
+        CAuxGeom::SetSwitch(s, true);
+        EXPECT_EQ(Frame([] {}), u"") << s;
+        CAuxGeom::SetSwitch(s, false);
+    }
+
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_DIPS, true);
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_TRIANGLES, true);
+    const std::string counts = "DIPS COUNT = " + std::to_string(CRenderDevice::GetDrawCallCount()) +
+                               "\nTRIANGLES COUNT = " + std::to_string(CRenderDevice::GetTriangleCount()) +
+                               "\n";
+    EXPECT_EQ(Frame([] {}), Wide(counts));
+
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_FPS, true);
+    char fps[256];
+    snprintf(fps, sizeof(fps), "FPS = %4u | MAX FPS = %4u | AVERAGE FPS = %4u\n",
+             CRenderDevice::GetCurrentFps(), CRenderDevice::GetMaxFps(), CRenderDevice::GetAverageFps());
+    EXPECT_EQ(Frame([] {}), Wide(std::string(fps) + counts)) << "the frame rates come first";
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_FPS, false);
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_DIPS, false);
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_TRIANGLES, false);
+
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_MEM_STAT, true);
+    uint32_t st[CMemManager::STAT_COUNT];
+    g_MemManager.GetStats(st);
+    char mem[256];
+    snprintf(mem, sizeof(mem),
+             "MEM STAT:\nZONE SIZE = %uB USED SIZE = %uB FREE SIZE = %uB USED BLOCKS = %u FREE BLOCKS = %u\n",
+             st[0], st[1], st[2], st[3], st[4]);
+    EXPECT_EQ(Frame([] {}), Wide(mem));
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_MEM_STAT, false);
+
+    EXPECT_EQ(Frame([] {}), u"") << "Update empties the text";
+}
+
+TEST_F(AuxGeomTest, ProvidersAppendInSlotOrderToOneBoundedText)
+{
+    strcpy(g_first, "one\n");
+    strcpy(g_second, "two\n");
+    CAuxGeom::GetProviders().Add(&FirstProvider);
+    CAuxGeom::GetProviders().Add(&SecondProvider);
+    EXPECT_EQ(Frame([] {}), u"") << "providers are asked only with switch 8";
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_PROVIDERS, true);
+    EXPECT_EQ(Frame([] {}), u"one\ntwo\n");
+    EXPECT_EQ(Frame([] {}), u"one\ntwo\n") << "the shared text starts empty each frame";
+
+    CAuxGeom::GetProviders().Clear();
+    CAuxGeom::GetProviders().Add(&FillingProvider);
+    EXPECT_EQ(Frame([] {}), std::u16string(CAuxGeom::PROVIDER_TEXT_SIZE - 1, u'x'));
+}
+
+TEST_F(AuxGeomTest, TheUtf8TextShowsOnlyWhenTheStatisticsAreEmpty)
+{
+    CAuxGeom::SetUtf8Text("caf\xC3\xA9 ok");
+    EXPECT_EQ(Frame([] {}), u"caf\u00e9 ok");
+    EXPECT_EQ(Frame([] {}), u"") << "emptied by Update";
+    CAuxGeom::SetUtf8Text("hidden");
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_DIPS, true);
+    const std::u16string text = Frame([] {});
+    EXPECT_EQ(text.rfind(u"DIPS COUNT = ", 0), 0u);
+    EXPECT_EQ(text.find(u"hidden"), std::u16string::npos);
+}
+
+TEST_F(AuxGeomTest, TheMemoryMapColoursUsedSharesRedAndFreeSharesGreen)
+{
+    CAuxGeom::SetSwitch(CAuxGeom::SWITCH_MEM_MAP, true);
+    EXPECT_EQ(Frame([] {}), u"") << "the map adds no text";
+    uint8_t shares[CAuxGeom::MEMORY_MAP_SIZE] = {};
+    g_MemManager.GetFragmentationMap(shares, CAuxGeom::MEMORY_MAP_SIZE);
+    const uint32_t* px = CAuxGeom::GetMemoryMapPixels();
+    int used = 0, free = 0;
+    for (uint32_t i = 0; i < CAuxGeom::MEMORY_MAP_SIZE; i++)
+    {
+        const uint32_t want = shares[i] ? (0x8F000000u | uint32_t(shares[i]) << 16) : 0x8F00FF00u;
+        EXPECT_EQ(px[i], want) << i;
+        (shares[i] ? used : free)++;
+    }
+    EXPECT_GT(used, 0);
+    EXPECT_GT(free, 0);
+}
+
+TEST_F(AuxGeomTest, AnEmittersBoundsGoToTheFirstBatch)
+{
+    CParticleEmitter emitter;
+    Frame([&] { emitter.DrawBounds(); });
+    EXPECT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_1), 0u) << "an empty box draws nothing";
+}
+
+TEST(AuxGeomNoFontTest, WithoutTheFontThereIsNoTextButLinesStillWork)
+{
+    ASSERT_TRUE(g_MemManager.Initialize(16u << 20));
+    {
+        LogCapture log;
+        CAuxGeom::Initialize(); // no device: the batches exist but are not created
+        EXPECT_EQ(CAuxGeom::GetTextRenderer(), nullptr);
+        CAuxGeom::SetSwitch(CAuxGeom::SWITCH_DIPS, true);
+        CAuxGeom::BeginFrame();
+        CAuxGeom::AddLine(CColor(0xFFFFFFFFu), CVec3(0, 0, 0), CVec3(1, 0, 0), false);
+        CAuxGeom::Update();
+        EXPECT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_1), 2u);
+        CAuxGeom::Render(nullptr);
+        CAuxGeom::SetSwitch(CAuxGeom::SWITCH_DIPS, false);
+        CAuxGeom::Shutdown();
+    }
+    uint32_t st[CMemManager::STAT_COUNT];
+    g_MemManager.GetStats(st);
+    EXPECT_EQ(st[CMemManager::STAT_USED_BLOCKS], 1u) << "Shutdown frees every batch";
+    g_MemManager.Deinitialize();
+}
