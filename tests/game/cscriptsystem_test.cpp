@@ -241,6 +241,39 @@ TEST_F(ScriptSystemTest, AddScriptErrors)
     }
 }
 
+// An allocator that refuses to grow any block while armed.
+bool g_FailAlloc = false;
+lua_Alloc g_RealAlloc = nullptr;
+void* g_RealUd = nullptr;
+void* FailingAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
+{
+    if (g_FailAlloc && nsize > osize)
+        return nullptr;
+    return g_RealAlloc(ud, ptr, osize, nsize);
+}
+
+TEST_F(ScriptSystemTest, AddScriptOutOfMemoryIsLogged)
+{
+    lua_State* L = CScriptSystem::GetState();
+    g_RealAlloc = lua_getallocf(L, &g_RealUd);
+    lua_setallocf(L, &FailingAlloc, g_RealUd);
+    std::string text = "local t = {";
+    for (int i = 0; i < 2000; ++i)
+        text += "'s" + std::to_string(i) + "',";
+    text += "}";
+    LogCapture log;
+    int top = Top();
+    g_FailAlloc = true;
+    bool ok = CScriptSystem::AddScript(text.c_str());
+    g_FailAlloc = false;
+    lua_setallocf(L, g_RealAlloc, g_RealUd);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Top(), top);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0], "CScriptSystem::AddScript: lua memory allocation error");
+    Run("x = 1");
+}
+
 TEST_F(ScriptSystemTest, CallNumber)
 {
     Run("function num() return 2.5 end\n"
