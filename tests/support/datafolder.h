@@ -2,6 +2,7 @@
 // Test fixture: a fresh zone and a temporary data folder (with capitals in its name) that the
 // file system scans; the current folder and the file system are restored afterwards.
 
+#include "engine/ecore/cfile.h"
 #include "engine/ecore/cfilesystem.h"
 #include "support/zonetest.h"
 #include "tools/lib/pakwriter.h"
