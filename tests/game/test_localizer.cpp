@@ -172,6 +172,9 @@ TEST_F(LocalizerTest, RefusedFilesClearTheTable)
     for (int i = 0; i < 32; ++i)
         cols32 += "c;";
     cols32.pop_back();
+    std::string rows32768;
+    for (int i = 0; i < 32768; ++i)
+        rows32768 += "k;v\n";
     struct Case
     {
         const char* label;
@@ -184,6 +187,7 @@ TEST_F(LocalizerTest, RefusedFilesClearTheTable)
         {"byte order mark only", "\xEF\xBB\xBF",
          "CVP3Localizer::Initialize: file 'bad.csv' has too few columns"},
         {"32 columns", cols32 + "\n", "CVP3Localizer::Initialize: failed to parse file 'bad.csv'"},
+        {"32768 rows", rows32768, "CVP3Localizer::Initialize: failed to parse file 'bad.csv'"},
     };
     for (const Case& c : cases)
     {
