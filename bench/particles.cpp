@@ -39,16 +39,7 @@ void BM_EmitterUpdate(benchmark::State& state)
     d.startradiusto = 0.3f;
     d.startdirangle = 0.5f;
     d.maxparticles = 512;
-    d.controllers = {vp3tools::EmtGravity(1),
-                     vp3tools::EmtChaotic(2),
-                     vp3tools::EmtWhirl(1, 2),
-                     vp3tools::EmtSpeeder(1, 0),
-                     vp3tools::EmtSizer(0, 1, 0, 0.5f, true),
-                     vp3tools::EmtRotator(1),
-                     vp3tools::EmtColorer(0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0.5f),
-                     vp3tools::EmtAlpha(0, 255, 0, 0.5f, 0.5f),
-                     vp3tools::EmtAnimator(10, "spin"),
-                     vp3tools::EmtBouncer(0, 0.5f)};
+    d.controllers = vp3tools::EmtEveryController();
     const std::vector<uint8_t> bytes = vp3tools::WriteEmtBinary(d);
     std::ofstream(root / "fx.emt", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -174,16 +174,7 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
     emt.startradiusto = 0.5f;
     emt.startdirangle = 0.3f;
     emt.maxparticles = 16;
-    emt.controllers = {vp3tools::EmtGravity(1),
-                       vp3tools::EmtChaotic(2),
-                       vp3tools::EmtWhirl(1, 2),
-                       vp3tools::EmtSpeeder(1, 0),
-                       vp3tools::EmtSizer(0, 1, 0, 0.5f, true),
-                       vp3tools::EmtRotator(1),
-                       vp3tools::EmtColorer(0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0.5f),
-                       vp3tools::EmtAlpha(0, 255, 0, 0.5f, 0.5f),
-                       vp3tools::EmtAnimator(10, "spin"),
-                       vp3tools::EmtBouncer(0, 0.5f)};
+    emt.controllers = vp3tools::EmtEveryController();
     Write(out / "emt" / "all.emt", {}, vp3tools::WriteEmtBinary(emt));
     const std::string emtXml = vp3tools::WriteEmtXml(emt);
     Write(out / "emt" / "all.xml", {}, std::vector<uint8_t>(emtXml.begin(), emtXml.end()));

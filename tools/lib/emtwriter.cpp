@@ -99,6 +99,20 @@ EmtController EmtBouncer(float altitude, float force)
     return {10, {F("altitude", altitude), F("force", force)}};
 }
 
+std::vector<EmtController> EmtEveryController()
+{
+    return {EmtGravity(1),
+            EmtChaotic(2),
+            EmtWhirl(1, 2),
+            EmtSpeeder(1, 0),
+            EmtSizer(0, 1, 0, 0.5f, true),
+            EmtRotator(1),
+            EmtColorer(0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0.5f),
+            EmtAlpha(0, 255, 0, 0.5f, 0.5f),
+            EmtAnimator(10, "spin"),
+            EmtBouncer(0, 0.5f)};
+}
+
 std::vector<uint8_t> WriteEmtBinary(const EmtDesc& d)
 {
     std::vector<uint8_t> out;

@@ -43,6 +43,8 @@ EmtController EmtColorer(uint32_t birth, uint32_t peak, uint32_t death, float pe
 EmtController EmtAlpha(uint32_t birth, uint32_t peak, uint32_t death, float peaktime, float peakduration);
 EmtController EmtAnimator(uint32_t fps, const std::string& name);
 EmtController EmtBouncer(float altitude, float force);
+// One controller of every type, in type order, with ordinary settings (for fixtures and benchmarks).
+std::vector<EmtController> EmtEveryController();
 
 struct EmtDesc
 {
