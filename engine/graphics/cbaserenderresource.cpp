@@ -166,3 +166,16 @@ void FreeBufferCopy(uint8_t* copy)
     if (copy)
         ZONE_FREE(copy);
 }
+
+uint8_t* LockBufferCopy(uint8_t* copy, uint32_t elementSize, uint32_t elementCount, uint32_t first,
+                        uint32_t& count, DirtyRange& dirty)
+{
+    if (first > elementCount)
+        return nullptr;
+    if (count == 0)
+        count = elementCount - first;
+    if (count > elementCount - first)
+        return nullptr;
+    dirty.Merge(first, count);
+    return copy + size_t(first) * elementSize;
+}

@@ -66,6 +66,11 @@ struct DirtyRange
 uint8_t* AllocBufferCopy(size_t bytes);
 void FreeBufferCopy(uint8_t* copy);
 
+// The part of a system-memory copy of count elements from first (count 0: to the end), marked
+// dirty; null when the range leaves the copy. Sets count to the elements locked.
+uint8_t* LockBufferCopy(uint8_t* copy, uint32_t elementSize, uint32_t elementCount, uint32_t first,
+                        uint32_t& count, DirtyRange& dirty);
+
 // Copies bytes [offset, offset + size) of a system-memory copy into the Direct3D buffer.
 template <class Buffer> bool UploadBufferCopy(Buffer* buffer, const uint8_t* copy, UINT offset, UINT size, DWORD flags)
 {

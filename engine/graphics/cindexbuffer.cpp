@@ -61,15 +61,11 @@ void CIndexBuffer::Release()
 
 void* CIndexBuffer::Lock(uint32_t first, uint32_t count)
 {
-    if (first > m_indexCount)
+    uint8_t* p = LockBufferCopy(m_shadow, m_indexSize, m_indexCount, first, count, m_dirty);
+    if (!p)
         return nullptr;
-    if (count == 0)
-        count = m_indexCount - first;
-    if (count > m_indexCount - first)
-        return nullptr;
-    m_locked = m_shadow + size_t(first) * m_indexSize;
+    m_locked = p;
     m_lockedSize = count * m_indexSize;
-    m_dirty.Merge(first, count);
     return m_locked;
 }
 

@@ -101,15 +101,11 @@ void CVertexBuffer::Release()
 
 void* CVertexBuffer::Lock(uint32_t first, uint32_t count)
 {
-    if (first > m_layout.vertexCount)
+    uint8_t* p = LockBufferCopy(m_shadow, m_layout.stride, m_layout.vertexCount, first, count, m_dirty);
+    if (!p)
         return nullptr;
-    if (count == 0)
-        count = m_layout.vertexCount - first;
-    if (count > m_layout.vertexCount - first)
-        return nullptr;
-    m_locked = m_shadow + size_t(first) * m_layout.stride;
+    m_locked = p;
     m_lockedSize = count * m_layout.stride;
-    m_dirty.Merge(first, count);
     return m_locked;
 }
 
