@@ -241,6 +241,38 @@ protected:
         ASSERT_EQ(h, m_h);
     }
 
+    // Writes an instance of the mesh with one material, scans the data folder, loads it and
+    // places it at (x, 0, z); null when any step failed.
+    CMeshInstance* LoadPlaced(const char* name, const char* meshName, const MaterialDesc& material, float x,
+                              float z)
+    {
+        MeshInstanceDesc mi;
+        mi.meshName = meshName;
+        mi.materials = {material};
+        WriteFile(name, vp3tools::WriteMeshInstance(mi));
+        if (!Init())
+            return nullptr;
+        CMeshInstance* inst = CMeshInstance::Load(name);
+        if (!inst)
+            return nullptr;
+        m_world.SetIdentity();
+        m_world.m[12] = x;
+        m_world.m[14] = z;
+        inst->SetTransform(&m_world);
+        return inst;
+    }
+
+    // The colour (alpha dropped) at the centre of the rectangle (x0, y0)-(x1, y1) at depth z.
+    DWORD ColourAtCentre(double x0, double y0, double x1, double y1, double z) const
+    {
+        double l, t, r, b;
+        Project(x0, y1, z, l, t);
+        Project(x1, y0, z, r, b);
+        return m_frame[size_t((t + b) / 2) * m_w + size_t((l + r) / 2)] & 0xFFFFFFu;
+    }
+
+    CMatrix4 m_world;
+
     // The box of the pixels of the colour (alpha ignored); false when there are none.
     bool Box(DWORD rgb, int& x0, int& y0, int& x1, int& y1) const
     {
@@ -279,18 +311,9 @@ TEST_F(MeshPixelTest, QuadLandsWhereTheProjectionPutsIt)
     MaterialDesc red;
     red.diffuse = 0x00FF0000u;
     red.flags = 0x10;
-    MeshInstanceDesc mi;
-    mi.meshName = "quad.msh";
-    mi.materials = {red};
-    WriteFile("quad.mei", vp3tools::WriteMeshInstance(mi));
-    ASSERT_TRUE(Init());
-    CMeshInstance* inst = CMeshInstance::Load("quad.mei");
+    // The quad spans x -0.3 to 0.1, y 0.1 to 0.5 at z 4.
+    CMeshInstance* inst = LoadPlaced("quad.mei", "quad.msh", red, -0.5f, 4.0f);
     ASSERT_NE(inst, nullptr);
-    CMatrix4 world;
-    world.SetIdentity();
-    world.m[12] = -0.5f; // the quad spans x -0.3 to 0.1, y 0.1 to 0.5 at z 4
-    world.m[14] = 4.0f;
-    inst->SetTransform(&world);
     inst->Update(0.0f);
 
     CRenderDevice::Clear(3, 0xFF000000u, 1.0f, 0);
@@ -326,17 +349,8 @@ TEST_F(MeshPixelTest, SkinnedMeshIsDrawnInItsPose)
     WriteMesh("pair.msh", d);
     MaterialDesc green;
     green.diffuse = 0x0000FF00u;
-    MeshInstanceDesc mi;
-    mi.meshName = "pair.msh";
-    mi.materials = {green};
-    WriteFile("pair.mei", vp3tools::WriteMeshInstance(mi));
-    ASSERT_TRUE(Init());
-    CMeshInstance* inst = CMeshInstance::Load("pair.mei");
+    CMeshInstance* inst = LoadPlaced("pair.mei", "pair.msh", green, 0.0f, 3.0f);
     ASSERT_NE(inst, nullptr);
-    CMatrix4 world;
-    world.SetIdentity();
-    world.m[14] = 3.0f;
-    inst->SetTransform(&world);
     CSkeleton* s = inst->GetSkeleton();
     s->UpdateLocalMatrices();
     s->GetBone(1)->workMatrix.m[13] = 0.5f; // as animation would write it
@@ -350,17 +364,9 @@ TEST_F(MeshPixelTest, SkinnedMeshIsDrawnInItsPose)
     inst->RenderSubsets(0, 0);
     Frame();
     // The left quad stays, the right one is drawn 0.5 higher.
-    double l, t, r, b;
-    Project(-0.8, 0.2, 3.0, l, t);
-    Project(-0.4, -0.2, 3.0, r, b);
-    EXPECT_EQ(m_frame[size_t((t + b) / 2) * m_w + size_t((l + r) / 2)] & 0xFFFFFFu, 0x00FF00u);
-    Project(0.2, 0.7, 3.0, l, t);
-    Project(0.6, 0.3, 3.0, r, b);
-    EXPECT_EQ(m_frame[size_t((t + b) / 2) * m_w + size_t((l + r) / 2)] & 0xFFFFFFu, 0x00FF00u);
-    Project(0.2, 0.1, 3.0, l, t);
-    Project(0.6, -0.1, 3.0, r, b);
-    EXPECT_EQ(m_frame[size_t((t + b) / 2) * m_w + size_t((l + r) / 2)] & 0xFFFFFFu, 0x000000u)
-        << "the right quad's bind-pose place is empty";
+    EXPECT_EQ(ColourAtCentre(-0.8, -0.2, -0.4, 0.2, 3.0), 0x00FF00u);
+    EXPECT_EQ(ColourAtCentre(0.2, 0.3, 0.6, 0.7, 3.0), 0x00FF00u);
+    EXPECT_EQ(ColourAtCentre(0.2, -0.1, 0.6, 0.1, 3.0), 0x000000u) << "the right quad's bind-pose place is empty";
     delete inst;
 }
 
@@ -373,17 +379,8 @@ TEST_F(MeshPixelTest, SkinnedMeshDrawsTheSameAfterALostDevice)
     WriteMesh("one.msh", d);
     MaterialDesc blue;
     blue.diffuse = 0x000000FFu;
-    MeshInstanceDesc mi;
-    mi.meshName = "one.msh";
-    mi.materials = {blue};
-    WriteFile("one.mei", vp3tools::WriteMeshInstance(mi));
-    ASSERT_TRUE(Init());
-    CMeshInstance* inst = CMeshInstance::Load("one.mei");
+    CMeshInstance* inst = LoadPlaced("one.mei", "one.msh", blue, 0.0f, 2.0f);
     ASSERT_NE(inst, nullptr);
-    CMatrix4 world;
-    world.SetIdentity();
-    world.m[14] = 2.0f;
-    inst->SetTransform(&world);
     CSkeleton* s = inst->GetSkeleton();
     s->GetBone(0)->position = CVec3(0.3f, 0.0f, 0.0f);
     s->UpdateLocalMatrices();
