@@ -3,7 +3,7 @@
 // ratio of the two frame rates is what counts. Run with SDL_VIDEODRIVER=offscreen headless.
 
 #include "platform/d3d8.h"
-#include "platform/d3d8_internal.h"
+#include "platform/d3d8/d3d8_internal.h"
 
 #include <GL/gl.h>
 #include <SDL2/SDL.h>

@@ -3,7 +3,7 @@
 // with helpers to draw and read pixels back.
 
 #include "platform/d3d8.h"
-#include "platform/d3d8_internal.h"
+#include "platform/d3d8/d3d8_internal.h"
 #include "platform/testing.h"
 
 #include <SDL2/SDL.h>

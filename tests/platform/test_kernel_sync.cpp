@@ -1,5 +1,5 @@
 // Events, threads and the waits over them.
-#include "platform/msgwait.h"
+#include "platform/kernel/msgwait.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>

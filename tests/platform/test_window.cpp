@@ -1,6 +1,6 @@
 // The window layer as the game relies on it: creation order, destruction, the pump's
 // translation of SDL input, Alt+F4, activation, cursors, message boxes.
-#include "platform/sdlwindow.h"
+#include "platform/ui/sdlwindow.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 

@@ -1,9 +1,9 @@
 // Window classes and windows: one SDL window per top-level window, created with an OpenGL
 // pixel format so the Direct3D stand-in can draw into it; the creation and destruction
 // messages go to the window procedure synchronously, as on Windows.
-#include "platform/leakcheck.h"
-#include "platform/sdlwindow.h"
-#include "platform/uistate.h"
+#include "platform/ui/leakcheck.h"
+#include "platform/ui/sdlwindow.h"
+#include "platform/ui/uistate.h"
 #include "platform/winbase.h"
 
 #include <algorithm>

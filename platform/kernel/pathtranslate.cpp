@@ -1,5 +1,5 @@
 // Path translation with case-insensitive resolution of components that do not exist as spelled.
-#include "platform/pathtranslate.h"
+#include "platform/kernel/pathtranslate.h"
 #include "platform/winbase.h"
 
 #include <dirent.h>

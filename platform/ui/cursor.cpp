@@ -1,6 +1,6 @@
 // Cursors, icons, the cursor position in the game's pixels, capture and the display counter.
 #include "platform/testing.h"
-#include "platform/uistate.h"
+#include "platform/ui/uistate.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The stand-in's drawing: the vertex stage on the processor as Direct3D's software vertex
 // processing defines it, and the pixel stage given to OpenGL.
 
-#include "platform/d3d8device.h"
+#include "platform/d3d8/d3d8device.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The message queue of each thread, the pump and the default window procedure.
 #include "platform/mmsystem.h"
-#include "platform/msgwait.h"
-#include "platform/uistate.h"
+#include "platform/kernel/msgwait.h"
+#include "platform/ui/uistate.h"
 #include "platform/winbase.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Events: auto-reset (a satisfied wait resets it, so one waiter is released per SetEvent) and
 // manual-reset (stays signalled, releasing every waiter, until ResetEvent).
-#include "platform/syncobject.h"
+#include "platform/kernel/syncobject.h"
 #include "platform/winbase.h"
 
 namespace

@@ -4,9 +4,9 @@
 // combiners, alpha test, blending, depth).
 
 #include "platform/d3d8.h"
-#include "platform/d3d8_internal.h"
-#include "platform/d3d8device.h"
-#include "platform/sdlwindow.h"
+#include "platform/d3d8/d3d8_internal.h"
+#include "platform/d3d8/d3d8device.h"
+#include "platform/ui/sdlwindow.h"
 #include "platform/testing.h"
 
 #include <SDL2/SDL.h>

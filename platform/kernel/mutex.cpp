@@ -2,7 +2,7 @@
 // $XDG_RUNTIME_DIR (else the temporary folder): the kernel drops the lock when the holding
 // process ends, even by a crash, so no stale lock survives it. Ownership (initial owner,
 // waits, ReleaseMutex) is tracked within this process only.
-#include "platform/syncobject.h"
+#include "platform/kernel/syncobject.h"
 #include "platform/winbase.h"
 
 #include <cerrno>

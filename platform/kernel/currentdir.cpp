@@ -1,6 +1,6 @@
 // The current folder, through the same path translation as the file calls (both separators,
 // components resolved without regard to case).
-#include "platform/pathtranslate.h"
+#include "platform/kernel/pathtranslate.h"
 #include "platform/winbase.h"
 
 #include <cerrno>

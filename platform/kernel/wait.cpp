@@ -1,8 +1,8 @@
 // WaitForSingleObject, WaitForMultipleObjects and MsgWaitForMultipleObjects over events,
 // threads and mutexes. A waiter registers itself on each object and sleeps on its own
 // condition variable until an object it waits on changes, input arrives or the time-out ends.
-#include "platform/msgwait.h"
-#include "platform/syncobject.h"
+#include "platform/kernel/msgwait.h"
+#include "platform/kernel/syncobject.h"
 #include "platform/winbase.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Directory search: the matching entries of a folder, read at once and handed out in ascending
 // order of their lower-cased names ("." and ".." first), so every run sees the same order.
-#include "platform/kernelobject.h"
-#include "platform/pathtranslate.h"
+#include "platform/kernel/kernelobject.h"
+#include "platform/kernel/pathtranslate.h"
 #include "platform/winbase.h"
 
 #include <dirent.h>

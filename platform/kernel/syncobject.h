@@ -4,7 +4,7 @@
 // closes the handle meanwhile. One lock guards the signal state of all of them, which lets a
 // wait over several objects test and take them all at once.
 
-#include "platform/kernelobject.h"
+#include "platform/kernel/kernelobject.h"
 
 #include <condition_variable>
 #include <memory>

@@ -1,8 +1,8 @@
 // The Direct3D stand-in's device: creation on an SDL window, state, resources, clearing,
 // presentation and the lost state.
 
-#include "platform/d3d8device.h"
-#include "platform/sdlwindow.h"
+#include "platform/d3d8/d3d8device.h"
+#include "platform/ui/sdlwindow.h"
 
 #include <SDL2/SDL.h>
 

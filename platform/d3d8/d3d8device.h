@@ -2,7 +2,7 @@
 // Internal to the Direct3D stand-in: the device and its resources.
 
 #include "platform/d3d8.h"
-#include "platform/d3d8gl.h"
+#include "platform/d3d8/d3d8gl.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/kernelobject.h"
+#include "platform/kernel/kernelobject.h"
 #include "platform/winbase.h"
 
 #include <mutex>

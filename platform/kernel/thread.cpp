@@ -1,7 +1,7 @@
 // Threads on pthreads. The handle and the running thread share the thread's state, so closing
 // the handle of a running thread only lets it go (it is detached, as on Windows), and a wait
 // that sees the thread end joins it, so it is gone when the wait returns.
-#include "platform/syncobject.h"
+#include "platform/kernel/syncobject.h"
 #include "platform/winbase.h"
 
 #include "platform/testing.h"

@@ -1,10 +1,10 @@
 // SDL's video start and the translation of SDL events into window messages, in arrival order:
 // keys with virtual-key codes, text as WM_CHAR UTF-16 units, buttons with client coordinates,
 // focus, minimise and close.
-#include "platform/d3d8_internal.h"
-#include "platform/leakcheck.h"
+#include "platform/d3d8/d3d8_internal.h"
+#include "platform/ui/leakcheck.h"
 #include "platform/testing.h"
-#include "platform/uistate.h"
+#include "platform/ui/uistate.h"
 #include "platform/winbase.h"
 
 #include <atomic>

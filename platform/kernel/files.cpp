@@ -1,7 +1,7 @@
 // Files on POSIX descriptors: create/open with Windows dispositions and in-process share modes,
 // read, write, seek, size, flush; deleting, renaming, attributes and folders.
-#include "platform/kernelobject.h"
-#include "platform/pathtranslate.h"
+#include "platform/kernel/kernelobject.h"
+#include "platform/kernel/pathtranslate.h"
 #include "platform/testing.h"
 #include "platform/winbase.h"
 

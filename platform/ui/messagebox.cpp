@@ -1,7 +1,7 @@
 // Message boxes, the desktop's metrics, and the test hook that clicks through a real X server.
-#include "platform/sdlwindow.h"
+#include "platform/ui/sdlwindow.h"
 #include "platform/testing.h"
-#include "platform/uistate.h"
+#include "platform/ui/uistate.h"
 
 #include <cstdio>
 #include <cstdlib>

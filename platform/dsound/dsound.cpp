@@ -1,5 +1,5 @@
 #include "platform/dsound.h"
-#include "platform/dsoundmixer.h"
+#include "platform/dsound/dsoundmixer.h"
 #include "platform/testing.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/dsoundmixer.h"
+#include "platform/dsound/dsoundmixer.h"
 #include "platform/testing.h"
 #include "platform/winbase.h"
 
