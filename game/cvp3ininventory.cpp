@@ -14,7 +14,6 @@
 #include "engine/gui/cimagectrl.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
-#include "game/cgamemenu.h"
 #include "game/cscriptsystem.h"
 #include "game/csvtext.h"
 #include "game/cvp3ininventoryitem.h"
@@ -94,7 +93,7 @@ CVP3Inventory::CVP3Inventory()
     m_pTooltipSprites[TOOLTIP_MIDDLE]->SetHotPoint(CVec2(0.0f, 2.0f));
 
     if (m_pHint0)
-        m_uHintBaseFrame = m_pHint0->GetSprite() ? m_pHint0->GetSprite()->GetFrame() : m_pHint0->GetFrame();
+        m_uHintBaseFrame = m_pHint0->GetFrame();
     SetActive(true);
     CGuiWindow::Update(0.0f);
 }
@@ -479,9 +478,7 @@ void CVP3Inventory::OnCommand(const char* name)
         CScriptSystem::CallEvent(SCRIPT_EVENT_TARGETS_CLICK, nullptr, 0);
     else if (StrCompare(name, "menu") == 0)
     {
-        CGameMenu* menu = CGameApp::GetGameMenu();
-        if (menu && !menu->IsActive())
-            menu->SetActive(true);
+        // The in-game menu opens here (unless it is active already) once it exists.
     }
     else
         return;

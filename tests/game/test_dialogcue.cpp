@@ -25,7 +25,8 @@ protected:
 
 TEST_F(DialogCueTest, RowsBecomeCuesByTheirId)
 {
-    EXPECT_EQ(Read("\xEF\xBB\xBF" "loc01_intro;varko;Hello \xC3\xA9;loc01_intro2\r\n"
+    EXPECT_EQ(Read("\xEF\xBB\xBF"
+                   "loc01_intro;varko;Hello \xC3\xA9;loc01_intro2\r\n"
                    "loc01_intro2;tobik;Woof\r\n"),
               2);
     const DialogCue* first = m_Table.Find("loc01_intro");
@@ -66,10 +67,12 @@ TEST_F(DialogCueTest, LongCellsAreCutWithALineIdsAndTextsKeptWhole)
     EXPECT_EQ(std::string(cue->speaker), speaker.substr(0, 31));
     EXPECT_EQ(std::string(cue->next), next.substr(0, 31));
     EXPECT_EQ(std::u16string(cue->text).size(), text.size());
-    EXPECT_EQ(m_Log.Count("CVP3DialogSystem::LoadFromCSV: too long speaker name: '" + speaker + "' - truncated"),
-              1);
-    EXPECT_EQ(m_Log.Count("CVP3DialogSystem::LoadFromCSV: too long next phrase name: '" + next + "' - truncated"),
-              1);
+    EXPECT_EQ(
+        m_Log.Count("CVP3DialogSystem::LoadFromCSV: too long speaker name: '" + speaker + "' - truncated"),
+        1);
+    EXPECT_EQ(
+        m_Log.Count("CVP3DialogSystem::LoadFromCSV: too long next phrase name: '" + next + "' - truncated"),
+        1);
 }
 
 TEST_F(DialogCueTest, UnusableFilesAreRefusedWithALine)

@@ -55,14 +55,16 @@ TEST_F(ItemTableTest, CellRules)
         Row row;
     };
     const Case cases[] = {
-        {"\xEF\xBB\xBF" "a;2;b", {"a", 2, u"b"}},    // the byte order mark is skipped
-        {"a;2.9;b", {"a", 2, u"b"}},                 // truncated toward zero
+        {"\xEF\xBB\xBF"
+         "a;2;b",
+         {"a", 2, u"b"}},            // the byte order mark is skipped
+        {"a;2.9;b", {"a", 2, u"b"}}, // truncated toward zero
         {"a;-1.5;b", {"a", -1, u"b"}},
-        {"a;many;b", {"a", 0, u"b"}},                // not a number
-        {"a", {"a", 0, u""}},                        // missing cells
+        {"a;many;b", {"a", 0, u"b"}}, // not a number
+        {"a", {"a", 0, u""}},         // missing cells
         {"a;;", {"a", 0, u""}},
         {";3;nameless", {"", 3, u"nameless"}},
-        {"\"q;x\";1;\"t\"", {"q;x", 1, u"t"}},       // quoted cells
+        {"\"q;x\";1;\"t\"", {"q;x", 1, u"t"}}, // quoted cells
     };
     for (const Case& c : cases)
     {
