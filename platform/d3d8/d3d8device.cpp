@@ -683,9 +683,13 @@ bool CD3D8Device::MakeCurrent()
             g_d3d8.current = nullptr;
         return false;
     }
-    if (g_d3d8.current == this)
+    // Other code may have made its own context current meanwhile.
+    if (g_d3d8.current == this && SDL_GL_GetCurrentContext() == m_context)
         return true;
-    SDL_GL_MakeCurrent(m_window, m_context);
+    g_d3d8.current = nullptr;
+    if ((!g_d3d8.refusals.empty() && D3D8Refused("MakeCurrent")) ||
+        SDL_GL_MakeCurrent(m_window, m_context) != 0)
+        return false;
     g_d3d8.current = this;
     return true;
 }
@@ -1050,8 +1054,10 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !m_hasStencil)
         return D3DERR_INVALIDCALL;
-    if (m_loss != LossState::None || !MakeCurrent())
+    if (m_loss != LossState::None)
         return D3D_OK;
+    if (!MakeCurrent())
+        return D3DERR_INVALIDCALL;
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET)
         bits |= GL_COLOR_BUFFER_BIT;

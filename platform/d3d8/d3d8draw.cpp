@@ -651,7 +651,8 @@ void CD3D8Device::ProcessVertices(const BYTE* src, UINT first, UINT count, UINT 
                 n = l.texSize[set];
                 memcpy(in, v + l.tex[set], 4 * n);
             }
-            DWORD flags = m_tss[s][D3DTSS_TEXTURETRANSFORMFLAGS];
+            // Pre-transformed vertices take their coordinates as they are.
+            DWORD flags = l.rhw ? 0 : m_tss[s][D3DTSS_TEXTURETRANSFORMFLAGS];
             DWORD outCount = flags & 0xFF;
             if (outCount == 0)
             {
@@ -933,8 +934,9 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
     GLenum mode = GL_POINTS;
     UINT dummy = 0;
     VertexCount(type, 0, dummy, mode);
+    // Nothing can be drawn without the context.
     if (!MakeCurrent())
-        return D3D_OK;
+        return D3DERR_INVALIDCALL;
     const Layout& l = *FindLayout(m_fvf);
     const D3D8Gl& gl = g_d3d8Gl;
     if (!indices)

@@ -480,11 +480,12 @@ TEST_F(D3D8Device, WindowDestroyedBeforeTheDevice)
     D3DLOCKED_RECT lr;
     ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
     EXPECT_EQ(tex->UnlockRect(0), D3D_OK);
-    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    // What cannot be drawn reports it.
+    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     dev->BeginScene();
     dev->SetVertexShader(kTlFvf);
     TlVertex v[3] = {{0, 0, 0, 1, 0, 0, 0}, {9, 0, 0, 1, 0, 0, 0}, {0, 9, 0, 1, 0, 0, 0}};
-    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3D_OK);
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3DERR_INVALIDCALL);
     dev->EndScene();
     EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
     tex->Release();
@@ -493,6 +494,43 @@ TEST_F(D3D8Device, WindowDestroyedBeforeTheDevice)
     Clear(0x123456);
     Present();
     EXPECT_EQ(Px(1, 1), 0x123456u);
+}
+
+// When the device's context cannot be made current, clearing, drawing and presenting fail
+// instead of reporting success; once it can, they work again.
+TEST_F(D3D8Device, CallsFailWhileTheContextCannotBeMadeCurrent)
+{
+    D3DPRESENT_PARAMETERS pp = Params();
+    IDirect3DDevice8* other = nullptr;
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &other),
+              D3D_OK);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    const TlVertex v[3] = {
+        {1, 1, 0, 1, 0xFFFFFFFF, 0, 0}, {9, 1, 0, 1, 0xFFFFFFFF, 0, 0}, {1, 9, 0, 1, 0xFFFFFFFF, 0, 0}};
+    // The other device's context is current now.
+    EXPECT_EQ(other->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    TestD3DRefuse("MakeCurrent", -1);
+    EXPECT_EQ(m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    m_dev->BeginScene();
+    SpriteStates();
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3DERR_INVALIDCALL);
+    m_dev->SetStreamSource(0, vb, sizeof(TlVertex));
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
+    m_dev->EndScene();
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+
+    TestD3DRefuseClear();
+    m_dev->BeginScene();
+    Clear(0);
+    EXPECT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3D_OK);
+    Present();
+    EXPECT_EQ(Px(2, 2), 0xFFFFFFu);
+    m_dev->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+    EXPECT_EQ(other->Release(), 0u);
 }
 
 // Resources hold their device: it lives until the last one is released.

@@ -325,6 +325,7 @@ TEST_F(D3D8Texture, MipLevelsAndWrap)
 
 // COUNT2 applies the matrix to (u, v, 1, 0): the translation in the third row scrolls the
 // texture; the fourth row has no effect on two coordinates; without the flag nothing moves.
+// Pre-transformed vertices take their coordinates untransformed.
 TEST_F(D3D8Texture, TextureTransformCount2Scrolls)
 {
     DWORD texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
@@ -333,8 +334,23 @@ TEST_F(D3D8Texture, TextureTransformCount2Scrolls)
     {
         DWORD flags;
         int row; // the row of the matrix holding the translation
+        bool pretransformed;
         int shift;
-    } cases[] = {{D3DTTFF_COUNT2, 2, 1}, {D3DTTFF_COUNT2, 3, 0}, {D3DTTFF_DISABLE, 2, 0}};
+    } cases[] = {{D3DTTFF_COUNT2, 2, false, 1},
+                 {D3DTTFF_COUNT2, 3, false, 0},
+                 {D3DTTFF_DISABLE, 2, false, 0},
+                 {D3DTTFF_COUNT2, 2, true, 0}};
+    // The same four pixels of row 0 as clip-space positions, with identity transforms.
+    struct XyzTexVertex
+    {
+        float x, y, z, u, v;
+    };
+    auto clipX = [](float px) { return 2.0f * px / float(kW) - 1.0f; };
+    auto clipY = [](float py) { return 1.0f - 2.0f * py / float(kH); };
+    const XyzTexVertex mesh[4] = {{clipX(-0.5f), clipY(-0.5f), 0.5f, 0, 0},
+                                  {clipX(3.5f), clipY(-0.5f), 0.5f, 1, 0},
+                                  {clipX(-0.5f), clipY(0.5f), 0.5f, 0, 1},
+                                  {clipX(3.5f), clipY(0.5f), 0.5f, 1, 1}};
     for (const Case& c : cases)
     {
         D3DMATRIX m = Identity();
@@ -346,11 +362,18 @@ TEST_F(D3D8Texture, TextureTransformCount2Scrolls)
         m_dev->SetTexture(0, tex);
         m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, c.flags);
-        ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF), D3D_OK);
+        if (c.pretransformed)
+            ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF), D3D_OK);
+        else
+        {
+            m_dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_TEX1);
+            ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, mesh, sizeof(XyzTexVertex)), D3D_OK);
+        }
         Present();
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(Px(x, 0), texels[(x + c.shift) % 4] & 0xFFFFFF)
-                << "flags " << c.flags << " row " << c.row << " x " << x;
+                << "flags " << c.flags << " row " << c.row << " pretransformed " << c.pretransformed << " x "
+                << x;
     }
     m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     m_dev->SetTexture(0, nullptr);

@@ -5,6 +5,7 @@
 // The records here are the minimal ones: with nothing to find, a location plays its end dialog at
 // start and the dialog's stop starts the next scene. The location issues give each scene its
 // content (tables, pictures, actors, records) through the same helpers.
+#include "tools/lib/actorfigure.h"
 #include "tools/mkdemo/emitters.h"
 #include "tools/mkdemo/pictures.h"
 #include "tools/mkdemo/scenekit.h"
@@ -105,6 +106,66 @@ const std::vector<LocationInfo>& Locations()
     return table;
 }
 
+// The actor files each location loads (the file name; the scene addresses it by its own name).
+const std::vector<std::pair<const char*, std::vector<const char*>>>& ActorFiles()
+{
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> table = {
+        {"loc01", {"tobik", "varko01", "extinguisher"}},
+        {"loc03",
+         {"varko03", "fireman", "fireman2", "tobik03", "loc03_brick", "krishka_gidrenta03", "vedro03"}},
+        {"loc05", {"varko05", "varko05_2", "varko05_3", "fromage", "fromage_2"}},
+        {"loc07", {"varko07", "varko07_2", "mehanik1", "mehanik2", "rat"}},
+        {"loc09", {"varko09", "tobik09", "tobik09_2", "dog"}},
+        {"loc11", {"varko11", "varko11_2", "tobik11", "loc11_lever", "loc11_spear", "loc11_axe"}},
+        {"loc13", {"varko13", "tobik13", "loc13_kapkan", "loc13_feather"}},
+        {"loc15", {"varko15", "loc15_lever"}},
+        {"loc16", {"varko16", "zelmo16"}},
+        {"loc17", {"varko17", "zelmo17"}},
+        {"loc18", {"varko18", "varko_cowboy18", "vadrin18"}},
+        {"loc19",
+         {"varko_cowboy19", "vadrin19", "bull19", "loc16_bull_ring", "loc16_bull_horn_left",
+          "loc16_bull_horn_right"}},
+        {"loc21", {"varko_cowboy21", "actor21", "vadrin21", "vadrin21_2"}},
+        {"loc23",
+         {"varko23", "vadrin23", "vadrin23_2", "vadrin23_3", "bull23", "loc23_beret", "loc23_ochki",
+          "loc23_polotence"}},
+        {"loc25", {"varko25", "kinomagnat25", "enot25", "loc25_oskar", "loc25_stakan"}},
+        {"loc26", {"varko26", "varko26_2", "cerberus26", "loc26_stone"}},
+        {"loc28", {"varko28", "tobik28"}},
+        {"loc30",
+         {"varko30", "varko30_2", "varko30_3", "tobik30", "zelmo30", "loc30_trident", "loc30_ladder",
+          "loc30_feather"}},
+    };
+    return table;
+}
+
+// Box figures with their idle, talk and action tracks, in a row in front of the default camera
+// until the scenes' cameras place them (provisional).
+void WriteActors(DemoSet& set, const std::string& scene)
+{
+    for (const auto& [name, files] : ActorFiles())
+    {
+        if (scene != name)
+            continue;
+        for (size_t i = 0; i < files.size(); i++)
+        {
+            if (set.HasFile(std::string(files[i]) + ".act"))
+                continue;
+            vp3tools::FigureDesc figure;
+            figure.name = files[i];
+            figure.height = 0.6f + 0.4f * float(DemoSet::Seed(files[i]) % 100) / 100.0f;
+            float x = -0.9f + 1.8f * (float(i) + 0.5f) / float(files.size());
+            figure.feet = {x, 0.0f, -x};
+            figure.color = NameColor(files[i]);
+            // The name on the chest.
+            figure.texture = std::string(files[i]) + "_chest";
+            set.AddFile(figure.texture + ".tga", LabelledObject(set, files[i], 128, 64).Tga32());
+            for (const vp3tools::KitFile& f : vp3tools::BuildFigure(figure))
+                set.AddFile(f.name, f.bytes);
+        }
+    }
+}
+
 struct ComicsInfo
 {
     const char* name;
@@ -152,6 +213,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     for (const char* e : loc.emitters)
         if (!set.HasFile(e))
             AddEmitter(set, e);
+    WriteActors(set, s);
     set.AddDialog({s + "_end", loc.speaker, "That is all here. On to the next place!", ""});
 
     if (s == "loc16")
