@@ -151,7 +151,11 @@ TEST_P(DemoDataTest, FontsCarryEveryCharacterOfTheirRange)
     {
         const char* name;
         uint32_t pixels;
-    } fonts[] = {{"arial_b_15", 15}, {"arial_b_20", 20}, {"a_stamper_b_21", 21}, {"beeskneesitcpee_48", 48}};
+    } fonts[] = {{"arial_b_15", 15},
+                 {"arial_b_20", 20},
+                 {"a_stamper_b_21", 21},
+                 {"beeskneesitcpee_48", 48},
+                 {"font_courier10", 10}};
     for (const auto& spec : fonts)
     {
         CFont* font = CFontsManager::GetFont(spec.name);
