@@ -307,7 +307,8 @@ function Scene(s, r)
         DelayedCall(0, "Demo_Found", item)
     end
     _G[s .. "_OnSceneClick"] = function(x, y, item)
-        if y < 690 then
+        -- A click on nothing above the strip is a misclick (presses on strip slots come here too).
+        if item == nil and y < 690 then
             IncrementPinaltie()
         end
     end

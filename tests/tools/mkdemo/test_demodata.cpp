@@ -64,7 +64,7 @@ std::vector<std::string> FilesTheGameLoads()
             names.push_back(std::string(font) + ext);
     for (const char* s : LOCATIONS)
         for (const char* ext : {".lua", ".wnd", ".dat", ".tga", "_inv_items.csv", "_inv_items.dat",
-                                "_inv_items.tga", "_end.ogg"})
+                                "_inv_items.tga", "_end.ogg", "_scene.csv"})
             names.push_back(std::string(s) + ext);
     for (const char* m : MINI_GAMES)
         for (const char* ext : {"_1.wnd", "_2.wnd"})
@@ -151,7 +151,11 @@ TEST_P(DemoDataTest, FontsCarryEveryCharacterOfTheirRange)
     {
         const char* name;
         uint32_t pixels;
-    } fonts[] = {{"arial_b_15", 15}, {"arial_b_20", 20}, {"a_stamper_b_21", 21}, {"beeskneesitcpee_48", 48}};
+    } fonts[] = {{"arial_b_15", 15},
+                 {"arial_b_20", 20},
+                 {"a_stamper_b_21", 21},
+                 {"beeskneesitcpee_48", 48},
+                 {"font_courier10", 10}};
     for (const auto& spec : fonts)
     {
         CFont* font = CFontsManager::GetFont(spec.name);

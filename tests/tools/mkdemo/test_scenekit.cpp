@@ -307,6 +307,22 @@ TEST_F(SceneKitTest, TheStripHoldsEightAndIsFedAsTargetsLeave)
                                                              "HintShow(100, 200)", "HintTimerReset()"}));
 }
 
+TEST_F(SceneKitTest, OnlyAnEmptyClickAboveTheStripIsAMisclick)
+{
+    Enter("loc05");
+    Do("loc05_Start()");
+    const struct
+    {
+        const char* click;
+        bool misclick;
+    } rows[] = {{"loc05_OnSceneClick(10, 20, nil)", true},
+                {"loc05_OnSceneClick(500, 689, nil)", true},
+                {"loc05_OnSceneClick(500, 700, nil)", false},
+                {"loc05_OnSceneClick(10, 20, \"item\")", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(Has(Do(row.click), "IncrementPinaltie()"), row.misclick) << row.click;
+}
+
 TEST_F(SceneKitTest, AMiniGameWinIsRecordedForItsHost)
 {
     Enter("loc03");
