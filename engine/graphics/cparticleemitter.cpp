@@ -147,7 +147,7 @@ bool CParticleEmitter::LoadCtrls_Bin(uint8_t count)
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
         {
-            CLog::Print("%s: unknown controller type: %i\n", "CParticleEmitter::LoadCtrls_Bin", int(type));
+            CLog::Print("%s: unknown controller type: %i", "CParticleEmitter::LoadCtrls_Bin", int(type));
             return false;
         }
         if (!ctrl->Load_Bin(m_pFile))
@@ -169,7 +169,7 @@ bool CParticleEmitter::LoadCtrls_Xml(pugi::xml_node first)
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
         {
-            CLog::Print("%s: unknown controller type: %i\n", "CParticleEmitter::LoadCtrls_Xml", int(type));
+            CLog::Print("%s: unknown controller type: %i", "CParticleEmitter::LoadCtrls_Xml", int(type));
             return false;
         }
         ctrl->Load_Xml(node);
@@ -225,13 +225,13 @@ bool CParticleEmitter::Load_Xml()
     ZONE_FREE(text);
     if (!parsed)
     {
-        CLog::Print("%s: failed to parse file '%s'\n", "CParticleEmitter::Load_Xml", m_pFile->GetName());
+        CLog::Print("%s: failed to parse file '%s'", "CParticleEmitter::Load_Xml", m_pFile->GetName());
         return false;
     }
     const pugi::xml_node emitter = doc.child("emitter");
     if (!emitter)
     {
-        CLog::Print("%s: no <emitter> node in file '%s'\n", "CParticleEmitter::Load_Xml", m_pFile->GetName());
+        CLog::Print("%s: no <emitter> node in file '%s'", "CParticleEmitter::Load_Xml", m_pFile->GetName());
         return false;
     }
     char name[NAME_SIZE];
@@ -273,14 +273,14 @@ bool CParticleEmitter::Load(const char* name)
     if (!ok)
     {
         m_pFile = nullptr;
-        CLog::Print("%s: failed to load file '%s'\n", "CParticleEmitter::Load", name);
+        CLog::Print("%s: failed to load file '%s'", "CParticleEmitter::Load", name);
         Clear();
         return false;
     }
     // The live table holds 512 particles.
     if (m_uMaxParticles > MAX_PARTICLES)
     {
-        CLog::Print("%s: file '%s' asks for %u particles, %u kept\n", "CParticleEmitter::Load", name,
+        CLog::Print("%s: file '%s' asks for %u particles, %u kept", "CParticleEmitter::Load", name,
                     m_uMaxParticles, MAX_PARTICLES);
         m_uMaxParticles = MAX_PARTICLES;
     }
