@@ -29,7 +29,7 @@ WCHAR CAuxGeom::s_text[TEXT_SIZE] = {};
 uint32_t CAuxGeom::s_textLength = 0;
 char CAuxGeom::s_utf8Text[UTF8_TEXT_SIZE] = {};
 CTextRenderer* CAuxGeom::s_pTextRenderer = nullptr;
-CCallbackList CAuxGeom::s_providers;
+CStatsProviderList CAuxGeom::s_providers;
 CSprite* CAuxGeom::s_pMemoryMapSprite = nullptr;
 uint32_t CAuxGeom::s_memoryMap[MEMORY_MAP_SIZE] = {};
 
@@ -267,8 +267,8 @@ void CAuxGeom::BuildText()
     {
         static char provided[PROVIDER_TEXT_SIZE];
         provided[0] = 0;
-        s_providers.Call(provided);
-        provided[PROVIDER_TEXT_SIZE - 1] = 0;
+        s_providers.Call(provided, PROVIDER_TEXT_SIZE);
+        provided[PROVIDER_TEXT_SIZE - 1] = 0; // in case one went to the very end
         AppendText(provided);
     }
 }
