@@ -123,13 +123,33 @@ protected:
         if (inData)
             WriteData(name, bytes);
     }
+#ifdef VP3_DEMO_DIR
+    // The generated demo data set: its paks (or its loose files) as the data folder, named by
+    // game.ini, and its logo folder.
+    static std::filesystem::path DemoDir()
+    {
+        return VP3_DEMO_DIR;
+    }
+    void UseDemoData(bool loose = false)
+    {
+        const std::filesystem::path data = DemoDir() / (loose ? "loose" : "data");
+        WriteSettings("scr_windowed = true\r\ndata_path = \"" + data.string() + "\"\r\n");
+        CGameApp::SetProgramFolder(DemoDir().c_str());
+    }
+#endif
     // game.ini in the save folder, before the start.
     void WriteSettings(const std::string& text)
     {
         WriteBytes(SaveFile("game.ini"), std::vector<uint8_t>(text.begin(), text.end()));
     }
-    std::filesystem::path SaveFolder() const { return m_Home / "vp3"; }
-    std::filesystem::path SaveFile(const std::string& name) const { return SaveFolder() / name; }
+    std::filesystem::path SaveFolder() const
+    {
+        return m_Home / "vp3";
+    }
+    std::filesystem::path SaveFile(const std::string& name) const
+    {
+        return SaveFolder() / name;
+    }
     static std::vector<uint8_t> ReadBytes(const std::filesystem::path& p)
     {
         std::ifstream in(p, std::ios::binary);
@@ -160,7 +180,10 @@ protected:
         }
     }
     // Passes until the game has played that many seconds (rounded up to whole passes).
-    void RunFor(float seconds) { Pass(int(seconds / 0.04f + 0.999f)); }
+    void RunFor(float seconds)
+    {
+        Pass(int(seconds / 0.04f + 0.999f));
+    }
     // Shuts the game down as the entry point does after the loop.
     void Stop()
     {
