@@ -395,9 +395,13 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     if (s == "loc01")
         set.AddDialog({"loc01_intro", "varko", "Fire! We must put it out before it spreads.", ""});
 
-    Canvas back = GroupBackground(set, group, Title(s));
-    for (const ZoneArt& z : content.zones)
-        DrawZone(set, back, z.name, z.x0, z.y0, z.x1 - z.x0, z.y1 - z.y0);
+    Canvas back = content.back;
+    if (back.Width() == 0)
+    {
+        back = GroupBackground(set, group, Title(s));
+        for (const ZoneArt& z : content.zones)
+            DrawZone(set, back, z.name, z.x0, z.y0, z.x1 - z.x0, z.y1 - z.y0);
+    }
     set.AddPicture(s + "_back", back);
     vp3tools::WndDesc wnd;
     wnd.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, s + "_back"));
@@ -414,10 +418,14 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     {
         const std::string m = loc.miniGame;
         set.AddPicture(m + "_back", GroupBackground(set, group, m + ": the mini-game of " + s));
-        Canvas game(641, 458);
-        game.VerticalGradient(0xFF303848u, 0xFF181C24u);
-        game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
-        game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
+        Canvas game = content.game;
+        if (game.Width() == 0)
+        {
+            game = Canvas(641, 458);
+            game.VerticalGradient(0xFF303848u, 0xFF181C24u);
+            game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
+            game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
+        }
         set.AddPicture(m + "_game", game);
         vp3tools::WndDesc fade;
         fade.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, m + "_back"));
