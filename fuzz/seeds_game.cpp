@@ -1,0 +1,42 @@
+// Seeds of the game harnesses: OUT/act, actor files over the kit's figure "fig" that the actor
+// harness registers in memory.
+#include "seeds_game.h"
+
+#include "tools/lib/actorfigure.h"
+#include "tools/lib/actwriter.h"
+
+#include <fstream>
+#include <string>
+
+namespace
+{
+void Text(const std::filesystem::path& p, const std::string& s)
+{
+    std::ofstream(p, std::ios::binary) << s;
+}
+} // namespace
+
+void WriteGameSeeds(const std::filesystem::path& out)
+{
+    std::filesystem::create_directories(out / "act");
+    vp3tools::FigureDesc fig;
+    fig.name = "fig";
+    for (const vp3tools::KitFile& f : vp3tools::BuildFigure(fig))
+        if (f.name == "fig.act")
+            Text(out / "act" / "figure.act", std::string(f.bytes.begin(), f.bytes.end()));
+
+    vp3tools::ActDesc d;
+    d.meshInstance = "fig.mei";
+    d.headBone = "7";
+    d.maxAngV = "1e3";
+    d.animations = {{"fig_idle.mea", "idle", "0"},   {"fig_talk.mea", "idle", "-1"},
+                    {"fig_action.mea", "talk", "0"}, {"missing.mea", "talk", "2"},
+                    {"fig_idle.mea", "walk", "1"},   {"fig_action.mea", "talk", "x"}};
+    Text(out / "act" / "odd.act", vp3tools::WriteAct(d));
+    d.headBone.reset();
+    d.animations.assign(40, {"fig_action.mea", "idle", "1"});
+    Text(out / "act" / "many.act", vp3tools::WriteAct(d));
+    d.rootName = "actors";
+    d.animations.clear();
+    Text(out / "act" / "noroot.act", vp3tools::WriteAct(d));
+}
