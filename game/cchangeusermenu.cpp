@@ -114,7 +114,7 @@ void CChangeUserMenu::OnCommand(const char* name)
     if (StartsWith(name, "btn_delete_user"))
     {
         CDialogBox* box = CGameApp::GetMessageBox();
-        if (count < 2 || !box || !CGameApp::GetCurrentPlayer())
+        if (count < 2 || !box || !GetMenuPlayer())
             return;
         WCHAR text[EXPANDED_SIZE];
         ExpandPlayerName(text, EXPANDED_SIZE, CVP3Localizer::Get("mb_text_delete_user"));

@@ -7,6 +7,7 @@
 #include "game/ccreditsmenu.h"
 #include "game/cdialogbox.h"
 #include "game/cgameapp.h"
+#include "game/cmenupage.h"
 #include "game/coptionsmenu.h"
 #include "game/cscriptsystem.h"
 #include "game/ctitlemenu.h"
@@ -81,7 +82,7 @@ void CMainMenu::Open(CMenuPage* from, CMenuPage* to)
 
 void CMainMenu::StartGame()
 {
-    const CPlayerInfo* player = CGameApp::GetCurrentPlayer();
+    const CPlayerInfo* player = GetMenuPlayer();
     if (player)
         CScriptSystem::CallString("StartGame", player->GetLastLocation());
 }
@@ -105,6 +106,14 @@ void CMainMenu::Update(float dt)
         UpdateSubPage(m_pChangeUser, dt, "btn_close", false);
 }
 
+void CMainMenu::Render()
+{
+    CMenuPage* pages[] = {m_pTitle, m_pOptions, m_pCredits, m_pChangeUser};
+    for (CMenuPage* page : pages)
+        if (page && page->IsActive())
+            page->Render();
+}
+
 void CMainMenu::UpdateTitle(float dt)
 {
     if (!m_pTitle->Update(dt))
@@ -112,7 +121,7 @@ void CMainMenu::UpdateTitle(float dt)
     const char* name = m_pTitle->GetLastActivated();
     if (Is(name, "btn_play"))
     {
-        const CPlayerInfo* player = CGameApp::GetCurrentPlayer();
+        const CPlayerInfo* player = GetMenuPlayer();
         if (!player)
             return;
         if (!player->IsFinished())

@@ -24,6 +24,12 @@ uint32_t Grey(float a)
 }
 } // namespace
 
+const CPlayerInfo* GetMenuPlayer()
+{
+    const CPlayerInfo* player = CGameApp::GetCurrentPlayer();
+    return player && !player->IsEmpty() ? player : nullptr;
+}
+
 void ExpandPlayerName(WCHAR* out, uint32_t capacity, const WCHAR* text)
 {
     if (!out || capacity == 0)
@@ -127,7 +133,7 @@ void CMenuPage::OnActivate(bool active)
         if (CTextCtrl* welcome = FindControlAs<CTextCtrl>("$(MENU_WELCOME)"))
         {
             welcome->SetText(nullptr);
-            if (CGameApp::GetCurrentPlayer())
+            if (GetMenuPlayer())
             {
                 WCHAR text[EXPANDED_SIZE];
                 ExpandPlayerName(text, EXPANDED_SIZE, CVP3Localizer::Get("menu_welcome"));

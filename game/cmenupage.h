@@ -9,6 +9,10 @@
 #include <cstdint>
 
 class CImageCtrl;
+class CPlayerInfo;
+
+// The current player; null when there is none or its record is empty.
+const CPlayerInfo* GetMenuPlayer();
 
 // Copies text into out (capacity units, always terminated) with every "$(PLAYER_NAME)" replaced
 // by the current player's name (by nothing without a current player).
