@@ -21,9 +21,6 @@
 #include "game/cvp3localizer.h"
 #include "support/gamefixture.h"
 #include "support/logcapture.h"
-#include "tools/lib/oggwriter.h"
-#include "tools/lib/pakwriter.h"
-#include "tools/lib/wavwriter.h"
 
 #include <lua.hpp>
 
@@ -38,55 +35,12 @@ protected:
     {
         GameTest::SetUp();
         TestSoundSetManual(true);
-        LinkDemoData();
+        UseDemoData();
     }
     void TearDown() override
     {
         GameTest::TearDown();
         TestSoundSetManual(false);
-    }
-
-    // The demo data set's paks, linked into the test's data folder.
-    void LinkDemoData()
-    {
-        const std::filesystem::path demo = std::filesystem::path(VP3_DEMO_DIR);
-        for (const auto& entry : std::filesystem::directory_iterator(demo / "data"))
-            std::filesystem::create_symlink(entry.path(), m_Data / entry.path().filename());
-        // The common files of the demo set that the menus need, where the set lacks them, in an
-        // archive whose name sorts last, so it beats the set's own.
-        auto has = [&](const char* name, const std::string& text)
-        {
-            std::vector<uint8_t> bytes = ReadBytes(demo / "loose" / name);
-            return !bytes.empty() && std::string(bytes.begin(), bytes.end()).find(text) != std::string::npos;
-        };
-        vp3tools::PakWriter extra;
-        if (!has("strings.csv", "mb_text_exit;"))
-        {
-            const std::string strings =
-                "app_name;VP3 Demo\r\nactor_name;Player\r\n"
-                "mb_text_exit;Do you really want to quit the game?\r\n"
-                "mb_text_delete_user;Delete the player $(PLAYER_NAME)?\r\n"
-                "mb_text_restart_game;Play it again from the start?\r\n"
-                "mb_text_new_user;Type the name of the new player:\r\n"
-                "menu_sound;Sound\r\nmenu_music;Music\r\nmenu_fullscreen;Full screen\r\n"
-                "menu_gamecursor;Game cursor\r\nmenu_welcome;Welcome, $(PLAYER_NAME)!\r\n"
-                "menu_players;Players\r\nmb_credits_title;Credits\r\n"
-                "mb_credits_1;A demo.\r\nmb_credits_2;Made by code.\r\n";
-            extra.Add("strings.csv", std::vector<uint8_t>(strings.begin(), strings.end()));
-        }
-        std::vector<int16_t> pcm(2205, 0);
-        for (const char* ogg : {"button.ogg", "10.ogg"})
-            if (!has(ogg, "OggS"))
-                extra.Add(ogg, EncodeOggVorbis(1, 22050, pcm.data(), pcm.size()));
-        if (!has("thunder.wav", "RIFF"))
-            extra.Add("thunder.wav", WriteWav(1, 22050, 16, pcm.data(), pcm.size() * 2));
-        if (!has("global.lua", "StartGame"))
-        {
-            const std::string script = "function StartGame(last) end\nfunction onHelpClick() end\n";
-            extra.Add("global.lua", std::vector<uint8_t>(script.begin(), script.end()));
-        }
-        if (!extra.GetEntries().empty())
-            WriteData("zzz_menutest.pak", extra.Build());
     }
 
     // Started into the main menu, with StartGame's arguments kept in the script table "started".

@@ -111,6 +111,15 @@ protected:
                     {"wait", {13, 14, 15, 16, 17, 18, 19, 20}, {}}});
         WriteSheet("hint", 4, 64, 64);
     }
+#ifdef VP3_DEMO_DIR
+    // The demo data set's paks, linked into the data folder.
+    void UseDemoData()
+    {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(VP3_DEMO_DIR) / "data"))
+            std::filesystem::create_symlink(entry.path(), m_Data / entry.path().filename());
+    }
+#endif
     // game.ini in the save folder, before the start.
     void WriteSettings(const std::string& text)
     {
