@@ -166,10 +166,14 @@ void CGameCursor::Update(float dt)
         POINT p;
         if (!GetCursorPos(&p))
             return;
-        float x = float(p.x) - m_PenaltyOffset.x;
-        float y = float(p.y) - m_PenaltyOffset.y;
-        m_PenaltyOffset = ShakeOffset(m_fPenaltyTime);
-        SetCursorPos(int(x + m_PenaltyOffset.x), int(y + m_PenaltyOffset.y));
+        // Where the player holds the pointer: where it is, less what the penalty moved it by.
+        const float x = float(p.x) - m_PenaltyOffset.x;
+        const float y = float(p.y) - m_PenaltyOffset.y;
+        const CVec2 offset = ShakeOffset(m_fPenaltyTime);
+        const int nx = int(x + offset.x), ny = int(y + offset.y);
+        SetCursorPos(nx, ny);
+        // The move actually made, pixels being whole, so the circle does not drift away.
+        m_PenaltyOffset = CVec2(float(nx) - x, float(ny) - y);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
+#include "tools/lib/jpgwriter.h"
 #include "tools/lib/sheetwriter.h"
 #include "tools/lib/tgawriter.h"
 
@@ -120,6 +121,17 @@ protected:
             std::filesystem::create_symlink(entry.path(), m_Data / entry.path().filename());
     }
 #endif
+    // A logo picture: listed from <base>/logo, loaded by its bare name from the data folder.
+    void WriteLogo(const std::string& name, uint32_t w, uint32_t h, bool inData = true)
+    {
+        vp3tools::JpgDesc jpg;
+        jpg.width = w;
+        jpg.height = h;
+        std::vector<uint8_t> bytes = vp3tools::WriteJpg(jpg, std::vector<uint8_t>(size_t(w * h * 3), 0x80));
+        WriteBytes(m_Base / "logo" / name, bytes);
+        if (inData)
+            WriteData(name, bytes);
+    }
     // game.ini in the save folder, before the start.
     void WriteSettings(const std::string& text)
     {
@@ -150,6 +162,8 @@ protected:
         {
             TestClockAdvance(30);
             GamePumpMessages();
+            if (!GameIsRunning())
+                break; // the loop would have ended after that dispatch
             RunFrame();
             Sleep(10);
         }

@@ -7,6 +7,7 @@
 // content (tables, pictures, actors, records) through the same helpers.
 #include "tools/lib/actorfigure.h"
 #include "tools/mkdemo/emitters.h"
+#include "tools/mkdemo/gameui.h"
 #include "tools/mkdemo/pictures.h"
 #include "tools/mkdemo/scenekit.h"
 
@@ -352,10 +353,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     set.AddSheet(s, sheet);
 
     // The item table and its sheet: one row per hidden object (none yet).
-    set.AddText(s + "_inv_items.csv", "");
-    SheetBuilder items;
-    items.AddFrame(Canvas(1, 1));
-    set.AddSheet(s + "_inv_items", items);
+    AddItemTable(set, s, {});
 
     std::string script = "Scene(" + LuaString(s) + ", {next = " + LuaString(loc.next) + "})\n";
     set.AddText(s + ".lua", script);
