@@ -7,6 +7,7 @@
 #include "engine/graphics/csprite.h"
 #include "game/cgameapp.h"
 #include "game/cgamewnd.h"
+#include "game/cvp3ininventoryitem.h"
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -188,7 +189,14 @@ void CGameCursor::Render()
     const bool drawn = !m_uUseSystem;
     if (free)
     {
-        // The carried item is drawn below the pointer at 0.75 of its size once items exist.
+        if (m_pItem)
+        {
+            // The carried item below the pointer at 0.75 of its size; its place is kept.
+            const CVec2 slot = m_pItem->GetPosition();
+            m_pItem->SetPosition(GetPosition() + CVec2(0.0f, 32.0f));
+            m_pItem->RenderScaled(0.75f);
+            m_pItem->SetPosition(slot);
+        }
         if (drawn && m_pOverlay)
             m_pOverlay->Render();
     }

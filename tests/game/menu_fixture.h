@@ -35,7 +35,7 @@ protected:
     {
         GameTest::SetUp();
         TestSoundSetManual(true);
-        UseDemoData();
+        LinkDemoPaks();
     }
     void TearDown() override
     {
@@ -43,6 +43,13 @@ protected:
         TestSoundSetManual(false);
     }
 
+    // The demo data set's paks linked into the data folder: game.ini stays the test's own, and
+    // no logos show.
+    void LinkDemoPaks()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(DemoDir() / "data"))
+            std::filesystem::create_symlink(entry.path(), m_Data / entry.path().filename());
+    }
     // Started into the main menu, with StartGame's arguments kept in the script table "started".
     void StartMenu(bool windowed = true)
     {

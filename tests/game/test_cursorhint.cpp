@@ -5,6 +5,8 @@
 #include "engine/graphics/csprite.h"
 #include "game/cgamecursor.h"
 #include "game/chinteffect.h"
+#include "game/cvp3ininventoryitem.h"
+#include "engine/graphics/cframesholder.h"
 #include "support/gamefixture.h"
 
 #include <cmath>
@@ -181,6 +183,19 @@ TEST_F(CursorHintTest, SystemCursorsFollowTheModeAndTheDrawnCursorHidesThePointe
     m_pCursor->SetMode(CGameCursor::MODE_COGWHEEL);
     m_pCursor->Update(0.2f);
     EXPECT_EQ(Draws([&] { m_pCursor->Render(); }), 2);
+
+    // A carried item is drawn with them and keeps its slot position.
+    CFramesHolder* sheet = CFramesHolder::Create("hint");
+    ASSERT_NE(sheet, nullptr);
+    auto item = std::make_unique<CVP3InInventoryItem>(nullptr, sheet, 0, true, true, false, 1);
+    delete sheet;
+    item->SetPosition(CVec2(201.0f, 733.0f));
+    m_pCursor->SetPosition(CVec2(400.0f, 300.0f));
+    m_pCursor->SetItem(item.get());
+    EXPECT_EQ(Draws([&] { m_pCursor->Render(); }), 3);
+    EXPECT_EQ(item->GetPosition().x, 201.0f);
+    EXPECT_EQ(item->GetPosition().y, 733.0f);
+    m_pCursor->SetItem(nullptr);
 }
 
 TEST_F(CursorHintTest, ThePenaltyCirclesThePointerAroundWherePlayerHoldsItForThreeSeconds)

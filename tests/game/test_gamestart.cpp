@@ -175,3 +175,34 @@ TEST_F(GameStartTest, TheQuitRequestSavesThePlayersAndEndsTheLoopAfterThatFrame)
     EXPECT_TRUE(std::filesystem::exists(SaveFile("game.ini")));
 }
 } // namespace
+
+#ifdef VP3_DEMO_DIR
+namespace
+{
+class DemoStartTest : public GameTest
+{
+};
+
+TEST_F(DemoStartTest, TheDemoDataStartsCleanlyThroughTheLogoIntoTheMainMenu)
+{
+    for (bool loose : {false, true})
+    {
+        SCOPED_TRACE(loose ? "loose files" : "paks");
+        UseDemoData(loose);
+        LogCapture log;
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(CGameApp::GetLogoCount(), 1);
+        ASSERT_NE(CGameApp::GetLogo(0), nullptr);
+        Pass(10);
+        Click(512, 384); // skips the logo
+        EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_MAIN_MENU));
+        Stop();
+        for (const std::string& line : log.Lines())
+            for (const char* bad : {"failed to", "can't find", "error during execution", "not found"})
+                EXPECT_EQ(line.find(bad), std::string::npos) << line;
+        EXPECT_TRUE(log.Contains("CMemManager::Deinitialize: ok"));
+        std::filesystem::remove_all(SaveFolder());
+    }
+}
+} // namespace
+#endif
