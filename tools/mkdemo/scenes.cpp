@@ -5,11 +5,16 @@
 // The records here are the minimal ones: with nothing to find, a location plays its end dialog at
 // start and the dialog's stop starts the next scene. The location issues give each scene its
 // content (tables, pictures, actors, records) through the same helpers.
+#include "tools/lib/actorfigure.h"
 #include "tools/mkdemo/emitters.h"
+#include "tools/mkdemo/gameui.h"
 #include "tools/mkdemo/pictures.h"
+#include "tools/mkdemo/scenecontent.h"
 #include "tools/mkdemo/scenekit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace mkdemo
 {
@@ -36,6 +41,73 @@ std::string LuaList(const std::vector<std::string>& names)
     for (size_t i = 0; i < names.size(); i++)
         out += (i ? ", " : "") + LuaString(names[i]);
     return out + "}";
+}
+
+std::map<std::string, SceneContentFn>& SceneContents()
+{
+    static std::map<std::string, SceneContentFn> contents;
+    return contents;
+}
+
+SheetBuilder LocationSheet(DemoSet& set, const SceneContent& content, uint16_t minFrames)
+{
+    SheetBuilder sheet;
+    bool minimal = content.hidden.empty() && content.overlays.empty();
+    for (uint16_t i = 0; i < minFrames; i++)
+        sheet.SetFrame(i, minimal ? LabelledObject(set, "#" + std::to_string(i), 48, 32) : Canvas(1, 1));
+    for (size_t i = 0; i < content.hidden.size(); i++)
+    {
+        const HiddenArt& h = content.hidden[i];
+        sheet.SetFrame(uint16_t(i), LabelledObject(set, h.name, h.w, h.h));
+    }
+    for (const OverlayArt& o : content.overlays)
+        sheet.SetFrame(o.frame, LabelledObject(set, o.name, o.w, o.h));
+    return sheet;
+}
+
+std::vector<std::string> ItemRows(const SceneContent& content)
+{
+    if (!content.items.empty())
+        return content.items;
+    std::vector<std::string> rows;
+    for (const HiddenArt& h : content.hidden)
+    {
+        std::string item = h.item.empty() ? h.name : h.item;
+        if (std::find(rows.begin(), rows.end(), item) == rows.end())
+            rows.push_back(item);
+    }
+    return rows;
+}
+
+bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
+{
+    // The camera's axes as the engine's look-at builds them (up (0, 1, 0)), and the ray through
+    // the pixel as its unprojection does, with the 1024 x 768 aspect.
+    float f[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
+    auto normalize = [](float v[3])
+    {
+        float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (l > 0)
+            v[0] /= l, v[1] /= l, v[2] /= l;
+    };
+    normalize(f);
+    float r[3] = {f[2], 0.0f, -f[0]};
+    normalize(r);
+    float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+    float ys = 1.0f / std::tan(c.fov * 0.5f), xs = ys * float(SCREEN_HEIGHT) / float(SCREEN_WIDTH);
+    float dx = (2.0f * px / SCREEN_WIDTH - 1.0f) / xs, dy = -(2.0f * py / SCREEN_HEIGHT - 1.0f) / ys;
+    float d[3];
+    for (int i = 0; i < 3; i++)
+        d[i] = dx * r[i] + dy * u[i] + f[i];
+    if (d[1] >= -1e-6f)
+        return false;
+    float t = -c.eye[1] / d[1];
+    if (t <= 0)
+        return false;
+    for (int i = 0; i < 3; i++)
+        out[i] = c.eye[i] + t * d[i];
+    out[1] = 0.0f;
+    return true;
 }
 
 namespace
@@ -105,6 +177,193 @@ const std::vector<LocationInfo>& Locations()
     return table;
 }
 
+// The actors each location loads: the file (without ".act") and the name the scene uses.
+struct ActorInfo
+{
+    const char* file;
+    const char* name;
+};
+
+const std::vector<std::pair<const char*, std::vector<ActorInfo>>>& Actors()
+{
+    static const std::vector<std::pair<const char*, std::vector<ActorInfo>>> table = {
+        {"loc01", {{"tobik", "tobik"}, {"varko01", "varko"}, {"extinguisher", "extinguisher"}}},
+        {"loc03",
+         {{"varko03", "varko"},
+          {"fireman", "fireman"},
+          {"fireman2", "fireman2"},
+          {"tobik03", "tobik"},
+          {"loc03_brick", "brick"},
+          {"krishka_gidrenta03", "krishka_gidranta"},
+          {"vedro03", "vedro"}}},
+        {"loc05",
+         {{"varko05", "varko"},
+          {"varko05_2", "varko2"},
+          {"varko05_3", "varko3"},
+          {"fromage", "fromage"},
+          {"fromage_2", "fromage2"}}},
+        {"loc07",
+         {{"varko07", "varko"},
+          {"varko07_2", "varko2"},
+          {"mehanik1", "mehanik"},
+          {"mehanik2", "mehanik2"},
+          {"rat", "rat"}}},
+        {"loc09", {{"varko09", "varko"}, {"tobik09", "tobik"}, {"tobik09_2", "tobik2"}, {"dog", "dog"}}},
+        {"loc11",
+         {{"varko11", "varko"},
+          {"varko11_2", "varko2"},
+          {"tobik11", "tobik"},
+          {"loc11_lever", "lever"},
+          {"loc11_spear", "spear"},
+          {"loc11_axe", "axe"}}},
+        {"loc13",
+         {{"varko13", "varko"},
+          {"tobik13", "tobik"},
+          {"loc13_kapkan", "kapkan"},
+          {"loc13_feather", "feather"}}},
+        {"loc15", {{"varko15", "varko"}, {"loc15_lever", "lever"}}},
+        {"loc16", {{"varko16", "varko"}, {"zelmo16", "zelmo"}}},
+        {"loc17", {{"varko17", "varko"}, {"zelmo17", "zelmo"}}},
+        {"loc18", {{"varko18", "varko"}, {"varko_cowboy18", "varko_cowboy"}, {"vadrin18", "vadrin"}}},
+        {"loc19",
+         {{"varko_cowboy19", "varko"},
+          {"vadrin19", "vadrin"},
+          {"bull19", "bull"},
+          {"loc16_bull_ring", "bull_ring"},
+          {"loc16_bull_horn_left", "bull_horn_left"},
+          {"loc16_bull_horn_right", "bull_horn_right"}}},
+        {"loc21",
+         {{"varko_cowboy21", "varko"},
+          {"actor21", "actor"},
+          {"vadrin21", "vadrin_2"},
+          {"vadrin21_2", "vadrin"}}},
+        {"loc23",
+         {{"varko23", "varko"},
+          {"vadrin23", "vadrin"},
+          {"vadrin23_2", "vadrin2"},
+          {"vadrin23_3", "vadrin3"},
+          {"bull23", "bull"},
+          {"loc23_beret", "beret"},
+          {"loc23_ochki", "glasses"},
+          {"loc23_polotence", "polotence"}}},
+        {"loc25",
+         {{"varko25", "varko"},
+          {"kinomagnat25", "kinomagnat"},
+          {"enot25", "enot"},
+          {"loc25_oskar", "oskar"},
+          {"loc25_stakan", "stakan"}}},
+        {"loc26",
+         {{"varko26", "varko"},
+          {"varko26_2", "varko2"},
+          {"cerberus26", "cerberus"},
+          {"loc26_stone", "stone"}}},
+        {"loc28", {{"varko28", "varko"}, {"tobik28", "tobik"}}},
+        {"loc30",
+         {{"varko30", "varko"},
+          {"varko30_2", "varko2"},
+          {"varko30_3", "varko3"},
+          {"tobik30", "tobik"},
+          {"zelmo30", "zelmo"},
+          {"loc30_trident", "trident"},
+          {"loc30_ladder", "ladder"},
+          {"loc30_feather", "feather"}}},
+    };
+    return table;
+}
+
+const std::vector<ActorInfo>& ActorsOf(const std::string& scene)
+{
+    static const std::vector<ActorInfo> none;
+    for (const auto& [name, actors] : Actors())
+        if (scene == name)
+            return actors;
+    return none;
+}
+
+// Where the i-th of n things stands: a row across the view of the provisional camera below.
+float RowX(size_t i, size_t n)
+{
+    return -1.2f + 2.4f * (float(i) + 0.5f) / float(n);
+}
+
+// Box figures with their idle, talk and action tracks and the name on the chest.
+void WriteActors(DemoSet& set, const std::string& scene, const SceneContent& content)
+{
+    const std::vector<ActorInfo>& actors = ActorsOf(scene);
+    for (size_t i = 0; i < actors.size(); i++)
+    {
+        const std::string file = actors[i].file;
+        if (set.HasFile(file + ".act"))
+            continue;
+        vp3tools::FigureDesc figure;
+        figure.name = file;
+        figure.height = 0.6f + 0.4f * float(DemoSet::Seed(file) % 100) / 100.0f;
+        figure.feet = {RowX(i, actors.size()), 0.0f, 0.0f};
+        for (const ZoneArt& z : content.zones)
+        {
+            float at[3];
+            if (z.name == actors[i].name &&
+                GroundPoint(content.camera, (z.x0 + z.x1) * 0.5f, (z.y0 + z.y1) * 0.5f, at))
+                figure.feet = {at[0], at[1], at[2]};
+        }
+        figure.color = NameColor(file);
+        figure.texture = file + "_chest";
+        set.AddFile(figure.texture + ".tga", LabelledObject(set, actors[i].name, 128, 64).Tga32());
+        for (const vp3tools::KitFile& f : vp3tools::BuildFigure(figure))
+            set.AddFile(f.name, f.bytes);
+    }
+}
+
+// "<scene>_scene.csv", read by the data-driven location: the files when they are not named after
+// the scene, a provisional camera and light, the actors and the emitters (the location issues
+// add the scene objects).
+void WriteSceneTable(DemoSet& set, const LocationInfo& loc, const SceneContent& content)
+{
+    const std::string s = loc.name;
+    auto row = [](std::vector<std::string> cells)
+    {
+        cells.resize(10);
+        std::string line;
+        for (size_t i = 0; i < cells.size(); i++)
+            line += (i ? ";" : "") + cells[i];
+        return line + "\r\n";
+    };
+    auto num = [](double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.7g", v);
+        return std::string(text);
+    };
+    std::string csv = row({"kind", "a", "b", "c", "d", "e", "f", "g", "h", "i"});
+    if (s == "loc16")
+    {
+        csv += row({"window", "loc09.wnd"});
+        csv += row({"sheet", "loc09"});
+        csv += row({"items", "-"});
+    }
+    const SceneCamera& c = content.camera;
+    csv += row({"camera", num(c.eye[0]), num(c.eye[1]), num(c.eye[2]), num(c.target[0]), num(c.target[1]),
+                num(c.target[2]), num(c.fov)});
+    csv += row({"light", "-0.4", "-0.8", "-0.5", "0xFFFFFF"});
+    csv += row({"ambient", "0x505050"});
+    for (const ActorInfo& a : ActorsOf(s))
+        csv += row({"actor", std::string(a.file) + ".act", a.name});
+    for (size_t i = 0; i < loc.emitters.size(); i++)
+    {
+        char x[32];
+        std::snprintf(x, sizeof x, "%.3f", RowX(i, loc.emitters.size()));
+        csv += row({"emitter", loc.emitters[i], x, "0.3", "0"});
+    }
+    for (const HiddenArt& h : content.hidden)
+        csv += row({"hidden", h.name, h.item, h.addOnFind ? "1" : "0", num(h.x), num(h.y), num(h.depth)});
+    for (const OverlayArt& o : content.overlays)
+        csv += row({"overlay", o.name, num(o.frame), num(o.x), num(o.y), num(o.depth)});
+    for (const ZoneArt& z : content.zones)
+        csv += row({"zone", z.name, num(z.x0), num(z.y0), num(z.x1), num(z.y1), num(z.marker[0]),
+                    num(z.marker[1]), num(z.marker[2])});
+    set.AddText(s + "_scene.csv", csv);
+}
+
 struct ComicsInfo
 {
     const char* name;
@@ -152,6 +411,12 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     for (const char* e : loc.emitters)
         if (!set.HasFile(e))
             AddEmitter(set, e);
+    SceneContent content;
+    auto provider = SceneContents().find(s);
+    if (provider != SceneContents().end())
+        provider->second(set, content);
+    WriteActors(set, s, content);
+    WriteSceneTable(set, loc, content);
     set.AddDialog({s + "_end", loc.speaker, "That is all here. On to the next place!", ""});
 
     if (s == "loc16")
@@ -171,34 +436,37 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     if (s == "loc01")
         set.AddDialog({"loc01_intro", "varko", "Fire! We must put it out before it spreads.", ""});
 
-    Canvas back = GroupBackground(set, group, Title(s));
+    Canvas back = content.back;
+    if (back.Width() == 0)
+    {
+        back = GroupBackground(set, group, Title(s));
+        for (const ZoneArt& z : content.zones)
+            DrawZone(set, back, z.name, z.x0, z.y0, z.x1 - z.x0, z.y1 - z.y0);
+    }
     set.AddPicture(s + "_back", back);
     vp3tools::WndDesc wnd;
     wnd.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, s + "_back"));
     set.AddWindow(s + ".wnd", wnd);
 
-    SheetBuilder sheet;
-    for (uint16_t i = 0; i < loc.frames; i++)
-        sheet.SetFrame(i, LabelledObject(set, "#" + std::to_string(i), 48, 32));
-    set.AddSheet(s, sheet);
+    set.AddSheet(s, LocationSheet(set, content, loc.frames));
+    AddItemTable(set, s, ItemRows(content));
 
-    // The item table and its sheet: one row per hidden object (none yet).
-    set.AddText(s + "_inv_items.csv", "");
-    SheetBuilder items;
-    items.AddFrame(Canvas(1, 1));
-    set.AddSheet(s + "_inv_items", items);
-
-    std::string script = "Scene(" + LuaString(s) + ", {next = " + LuaString(loc.next) + "})\n";
+    std::string script = "Scene(" + LuaString(s) + ", {next = " + LuaString(loc.next) +
+                         (content.record.empty() ? "" : ", " + content.record) + "})\n";
     set.AddText(s + ".lua", script);
 
     if (loc.miniGame)
     {
         const std::string m = loc.miniGame;
         set.AddPicture(m + "_back", GroupBackground(set, group, m + ": the mini-game of " + s));
-        Canvas game(641, 458);
-        game.VerticalGradient(0xFF303848u, 0xFF181C24u);
-        game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
-        game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
+        Canvas game = content.game;
+        if (game.Width() == 0)
+        {
+            game = Canvas(641, 458);
+            game.VerticalGradient(0xFF303848u, 0xFF181C24u);
+            game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
+            game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
+        }
         set.AddPicture(m + "_game", game);
         vp3tools::WndDesc fade;
         fade.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, m + "_back"));
