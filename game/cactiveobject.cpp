@@ -4,6 +4,7 @@
 #include "engine/ecore/cmemmanager.h"
 #include "engine/ecore/strutils.h"
 #include "engine/graphics/cparticleemitter.h"
+#include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderqueue.h"
 #include "game/alphamask.h"
 #include "game/cgameapp.h"

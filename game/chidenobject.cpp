@@ -44,7 +44,8 @@ void CHidenObject::Update(float dt)
 
 void CHidenObject::Take()
 {
-    if (!m_uShown || m_uLocked)
+    // A taken object is never taken again, and one being taken fades on as it is.
+    if (m_uState != STATE_IDLE || !m_uShown || m_uLocked)
         return;
     m_uState = STATE_TAKING;
     CSoundManager* sounds = CGameApp::GetSoundManager();

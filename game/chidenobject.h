@@ -39,7 +39,8 @@ public:
     CHidenObject(CFramesHolder* sheet, uint32_t frame, const HiddenObjectDesc& desc);
 
     void Update(float dt);
-    // Starts the fade of a shown, unlocked object and plays the take sound; nothing otherwise.
+    // Starts the fade of an idle, shown, unlocked object and plays the take sound; nothing
+    // otherwise.
     void Take();
     bool HitTest(const CVec2& point) const;
     // Adds itself to the render queue with its depth while shown and not taken.

@@ -14,7 +14,10 @@
 #include "game/cactor.h"
 #include "game/cgameapp.h"
 #include "game/cscriptsystem.h"
+#if __has_include("game/cvp3ininventory.h")
 #include "game/cvp3ininventory.h"
+#define VP3_HAS_INVENTORY 1
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +44,14 @@ uint32_t ColorCell(const CCsvTable& t, uint32_t column, uint32_t row)
 }
 } // namespace
 
+CVP3Location* CreateDataLocation(const char* name)
+{
+    return NEW CVP3DataLocation(name);
+}
+
 CVP3DataLocation::CVP3DataLocation(const char* name)
-    : CVP3Location(name), m_fFov(DEFAULT_FOV), m_uAmbient(DEFAULT_AMBIENT), m_uLightCount(0), m_uHiddenCount(0),
-      m_uOverlayCount(0), m_uActiveCount(0), m_uActorCount(0), m_uEmitterCount(0)
+    : CVP3Location(name), m_fFov(DEFAULT_FOV), m_uAmbient(DEFAULT_AMBIENT), m_uLightCount(0),
+      m_uHiddenCount(0), m_uOverlayCount(0), m_uActiveCount(0), m_uActorCount(0), m_uEmitterCount(0)
 {
     ResetTable();
 }
@@ -100,7 +108,8 @@ void CVP3DataLocation::ReadRow(const CCsvTable& t, uint32_t row)
     {
         if (count < uint32_t(max))
             return false;
-        CLog::Print("%s: more than %d %s in location '%s', row %u skipped", FUNC_LOAD, max, what, m_szName, row);
+        CLog::Print("%s: more than %d %s in location '%s', row %u skipped", FUNC_LOAD, max, what, m_szName,
+                    row);
         return true;
     };
     if (strcmp(kind, "window") == 0)
@@ -187,7 +196,8 @@ void CVP3DataLocation::ReadRow(const CCsvTable& t, uint32_t row)
         else
         {
             d.zone.name = m_ActiveNames[i].text;
-            d.zone.zone = CRect(CVec2(Cell(t, 2, row), Cell(t, 3, row)), CVec2(Cell(t, 4, row), Cell(t, 5, row)));
+            d.zone.zone =
+                CRect(CVec2(Cell(t, 2, row), Cell(t, 3, row)), CVec2(Cell(t, 4, row), Cell(t, 5, row)));
             d.zone.markerPosition = CVec3(Cell(t, 6, row), Cell(t, 7, row), Cell(t, 8, row));
         }
     }
@@ -217,9 +227,11 @@ bool CVP3DataLocation::Load()
     for (uint32_t i = 0; i < m_uActorCount; ++i)
         m_pActors[i] = CActor::LoadFromFile(m_ActorDescs[i].file.text, m_ActorDescs[i].name.text);
     CreateObjects();
+#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = CGameApp::GetInventory();
     if (inventory && strcmp(m_szItems, "-") != 0)
         inventory->LoadItems(m_szItems);
+#endif
     return table;
 }
 

@@ -29,6 +29,9 @@
 
 class CCsvTable;
 
+// A new data-driven location of that scene name, for the scene table.
+CVP3Location* CreateDataLocation(const char* name);
+
 class CVP3DataLocation : public CVP3Location
 {
 public:

@@ -1,7 +1,9 @@
 #include "game/cvp3location.h"
 
 #include "engine/ecore/cmouse.h"
+#include "engine/graphics/cmeshinstance.h"
 #include "engine/graphics/cparticleemitter.h"
+#include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderqueue.h"
 #include "engine/gui/cguiwindow.h"
 #include "game/cactiveobject.h"
@@ -11,10 +13,13 @@
 #include "game/chidenobject.h"
 #include "game/coverlaysprite.h"
 #include "game/cscriptsystem.h"
+#include "game/scriptevents.h"
+#if __has_include("game/cvp3ininventory.h")
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
-#include "game/scriptevents.h"
+#define VP3_HAS_INVENTORY 1
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -30,13 +35,26 @@ template <class T, int N> void DeleteAll(T* (&table)[N])
     }
 }
 
+const char* NameOf(const CParticleEmitter* emitter)
+{
+    return emitter->GetFileName();
+}
+template <class T> const char* NameOf(const T* object)
+{
+    return object->GetName();
+}
+
+// The first object of exactly that name (case-sensitive) in table order.
 template <class T, int N> T* FindByName(T* const (&table)[N], const char* name)
 {
     if (!name)
         return nullptr;
     for (T* p : table)
-        if (p && strcmp(p->GetName(), name) == 0)
+    {
+        const char* own = p ? NameOf(p) : nullptr;
+        if (own && strcmp(own, name) == 0)
             return p;
+    }
     return nullptr;
 }
 } // namespace
@@ -56,12 +74,14 @@ CVP3Location::~CVP3Location()
 
 void CVP3Location::Unload()
 {
+#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = CGameApp::GetInventory();
     if (inventory)
         inventory->RemoveAllItems();
     CVP3DialogSystem* dialog = CGameApp::GetDialogSystem();
     if (dialog && dialog->IsActive())
         dialog->Stop();
+#endif
     delete m_pSceneWnd;
     delete m_pFadeWnd;
     delete m_pMiniGameWnd;
@@ -71,8 +91,10 @@ void CVP3Location::Unload()
     DeleteAll(m_pOverlaySprites);
     DeleteAll(m_pHiddenObjects);
     DeleteAll(m_pActors);
+#ifdef VP3_HAS_INVENTORY
     if (inventory)
         inventory->ReleaseItems();
+#endif
 }
 
 void CVP3Location::Start()
@@ -93,7 +115,8 @@ void CVP3Location::StartMiniGame()
         cursor->SetMode(CGameCursor::MODE_NORMAL);
 }
 
-void CVP3Location::TutorialShow(const char*, const CVec2*, const CVec2*, const CVec2*, const CVec2*, const CVec2*)
+void CVP3Location::TutorialShow(const char*, const CVec2*, const CVec2*, const CVec2*, const CVec2*,
+                                const CVec2*)
 {
 }
 
@@ -241,6 +264,7 @@ void CVP3Location::UpdateEmitters(float dt, CCamera* camera)
 
 bool CVP3Location::ProcessHiddenObjectClick()
 {
+#ifdef VP3_HAS_INVENTORY
     CGameCursor* cursor = CGameApp::GetCursor();
     CVP3Inventory* inventory = CGameApp::GetInventory();
     if ((cursor && cursor->GetItem()) || !inventory || !CMouse::HasEvent(CMouse::PRESS_BIT))
@@ -272,6 +296,7 @@ bool CVP3Location::ProcessHiddenObjectClick()
         if (item && (!item->FlyFrom(object->GetPosition()) || CGameApp::GetSceneChangeCount() != changes))
             return false;
     }
+#endif
     return true;
 }
 
@@ -282,8 +307,12 @@ bool CVP3Location::ProcessClick()
     CMouse::ConsumeEvent(CMouse::PRESS_BIT);
     const CVec2 p = GetCursorPoint();
     CGameCursor* cursor = CGameApp::GetCursor();
+    ScriptValue held;
+#ifdef VP3_HAS_INVENTORY
     CVP3InInventoryItem* item = cursor ? cursor->GetItem() : nullptr;
-    ScriptValue held = item && item->GetName() ? ScriptValue(item->GetName()) : ScriptValue();
+    if (item && item->GetName())
+        held = ScriptValue(item->GetName());
+#endif
     for (CActiveObject* object : m_pActiveObjects)
     {
         if (!object || !object->IsActive() || !object->HitTest(p))

@@ -78,7 +78,10 @@ public:
     {
         return i >= 0 && i < MAX_ACTIVE_OBJECTS ? m_pActiveObjects[i] : nullptr;
     }
-    CParticleEmitter* GetEmitter(int i) const { return i >= 0 && i < MAX_EMITTERS ? m_pEmitters[i] : nullptr; }
+    CParticleEmitter* GetEmitter(int i) const
+    {
+        return i >= 0 && i < MAX_EMITTERS ? m_pEmitters[i] : nullptr;
+    }
     CGuiWindow* GetSceneWindow() const { return m_pSceneWnd; }
     CGuiWindow* GetFadeWindow() const { return m_pFadeWnd; }
     CGuiWindow* GetMiniGameWindow() const { return m_pMiniGameWnd; }

@@ -70,7 +70,7 @@ struct SceneTable
     std::vector<SceneEmitter> emitters;
     std::vector<SceneHidden> hidden; // in frame order
     std::vector<SceneOverlay> overlays;
-    std::vector<SceneActive> active; // in slot order
+    std::vector<SceneActive> active;                 // in slot order
     std::vector<std::vector<std::string>> extraRows; // written as they stand, after the others
 };
 
