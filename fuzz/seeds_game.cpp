@@ -1,5 +1,5 @@
 // Seeds of the game harnesses: OUT/act, actor files over the kit's figure "fig" that the actor
-// harness registers in memory.
+// harness registers in memory; OUT/gametables, an item table and dialog lines.
 #include "seeds_game.h"
 
 #include "tools/lib/actorfigure.h"
@@ -39,4 +39,13 @@ void WriteGameSeeds(const std::filesystem::path& out)
     d.rootName = "actors";
     d.animations.clear();
     Text(out / "act" / "noroot.act", vp3tools::WriteAct(d));
+
+    std::filesystem::create_directories(out / "gametables");
+    Text(out / "gametables" / "loc01_inv_items.csv",
+         "\xEF\xBB\xBF"
+         "ballon;1;Air balloon\r\ndomkrat;8;Jack \xC3\xA9\r\n\"q;x\";2.5;\r\n;;\n");
+    Text(out / "gametables" / "dialogs.csv", "# id;speaker;text;next\r\n"
+                                             "loc01_intro;varko;Hello there;loc01_intro2\r\n"
+                                             "loc01_intro2;tobik;\"Woof; woof\"\r\n"
+                                             "loc01_intro;dup;kept out\r\n;x;no id\r\n");
 }

@@ -22,6 +22,7 @@
 #include "game/cgamewnd.h"
 #include "game/chinteffect.h"
 #include "game/cscriptsystem.h"
+#include "game/cvp3ininventory.h"
 #include "game/cvp3localizer.h"
 #include "game/cvp3location.h"
 #include "game/locations/scenetable.h"
@@ -187,7 +188,8 @@ void CGameApp::Init()
     s_pCursor = NEW CGameCursor();
     SetGameCursor(CIniConfig::GetBool("game_cursor"));
 
-    // The dialog system and the inventory are created here once they exist.
+    // The dialog system is created here once it exists.
+    s_pInventory = NEW CVP3Inventory();
     s_pHintEffect = NEW CHintEffect();
 
     for (int i = 0; i < SCENE_COUNT; ++i)
@@ -243,7 +245,14 @@ void CGameApp::Shutdown()
     }
     delete s_pHintEffect;
     s_pHintEffect = nullptr;
-    // The inventory is released and the dialog system deleted here once they exist.
+    // Items leave with their scene; any left over go now, so the last reference deletes it.
+    if (s_pInventory)
+    {
+        s_pInventory->ReleaseItems();
+        s_pInventory->Release(nullptr);
+    }
+    s_pInventory = nullptr;
+    // The dialog system is deleted here once it exists.
     delete s_pCursor;
     s_pCursor = nullptr;
     DeleteLogos();
@@ -387,7 +396,10 @@ void CGameApp::Process(float dt)
         // A script event raised by one of these updates can switch the scene or the state; the
         // rest of this frame's location work then belongs to the unloaded scene and is skipped.
         auto changed = [changes]() { return s_uSceneChanges != changes || s_uState != STATE_LOCATION; };
-        // The inventory (where the location shows it) runs here once it exists.
+        if (s_pInventory && (!s_pCurrentLocation || s_pCurrentLocation->IsInventoryEnabled()))
+            s_pInventory->Update(dt);
+        if (changed())
+            break;
         if (s_pHintEffect)
             s_pHintEffect->Update(dt);
         // The dialog system runs here once it exists.
@@ -428,7 +440,8 @@ void CGameApp::Render()
     case STATE_LOCATION:
         if (s_pCurrentLocation)
             s_pCurrentLocation->Render();
-        // The inventory (where the location allows it) once it exists.
+        if (s_pInventory && (!s_pCurrentLocation || s_pCurrentLocation->IsInventoryEnabled()))
+            s_pInventory->Render();
         if (s_pHintEffect)
             s_pHintEffect->Render();
         // The dialog system, the in-game menu and the message box (while active) once they exist.

@@ -5,6 +5,7 @@
 #include "engine/ecore/mathutils.h"
 #include "engine/graphics/cbaselightsource.h"
 #include "engine/graphics/cbaserenderresource.h"
+#include "engine/graphics/ctexture.h"
 #include "platform/win32.h"
 
 #include <cstring>
@@ -242,6 +243,7 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
         {
             CLog::Print("CRenderDevice::Initialize: failed to get the current display mode");
             Box(s_hWnd, "Sorry, Can't get current display mode.", MB_ICONSTOP | MB_TASKMODAL);
+            ReleaseDirect3D();
             return false;
         }
         adapterFormat = FromD3DFormat(mode.Format);
@@ -270,6 +272,7 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
         {
             CLog::Print("CRenderDevice::Initialize: failed to get the current display mode");
             Box(s_hWnd, "Sorry, Can't get current display mode.", MB_ICONSTOP | MB_TASKMODAL);
+            ReleaseDirect3D();
             return false;
         }
         s_params.BackBufferFormat = mode.Format;
@@ -280,8 +283,11 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
     {
         CLog::Print("CRenderDevice::Initialize: failed to create the Direct3D device");
         Box(s_hWnd, "Sorry, Can't create Direct3D device.", MB_ICONSTOP | MB_TASKMODAL);
+        ReleaseDirect3D();
         return false;
     }
+    // The new device's stages are empty.
+    CTexture::ResetStageCache();
     SetViewport(CVec2(0.0f, 0.0f), CVec2(1.0f, 1.0f));
     SetDefaultStates();
     ResetStatistics();
@@ -293,10 +299,16 @@ void CRenderDevice::Shutdown()
     if (s_device)
         s_device->Release();
     s_device = nullptr;
+    ReleaseDirect3D();
+    CTexture::ResetStageCache();
+    s_inScene = false;
+}
+
+void CRenderDevice::ReleaseDirect3D()
+{
     if (s_d3d)
         s_d3d->Release();
     s_d3d = nullptr;
-    s_inScene = false;
 }
 
 void CRenderDevice::SetDefaultStates()
@@ -632,8 +644,9 @@ bool CRenderDevice::RestoreLostDevice()
 {
     if (!s_lost)
         return true;
-    if (!CBaseRenderResource::HasLostResources())
-        CBaseRenderResource::ReleaseAll();
+    // Every created resource goes before the reset, also when others already wait for a device
+    // (they stay on the list): one left created would hold the device and refuse the reset.
+    CBaseRenderResource::ReleaseAll();
     bool restored = false;
     if (s_device)
     {
@@ -668,6 +681,8 @@ bool CRenderDevice::RestoreLostDevice()
             return false;
         }
     }
+    // A reset or a new device leaves the stages empty.
+    CTexture::ResetStageCache();
     SetViewport(s_viewFrom, s_viewTo);
     SetDefaultStates();
     CBaseRenderResource::RecreateAll();

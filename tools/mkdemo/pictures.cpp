@@ -1,5 +1,7 @@
 #include "tools/mkdemo/pictures.h"
 
+#include "game/locations/scenetable.h"
+
 #include <algorithm>
 
 namespace mkdemo
@@ -36,16 +38,7 @@ Canvas LabelledObject(DemoSet& set, const std::string& name, int w, int h)
 
 int LoadingGroup(const std::string& s)
 {
-    static const char* const groups[4][9] = {
-        {"loc01", "loc03", "loc05", "loc07", "loc17", "loc18", "com01", "com04", "com05"},
-        {"loc09", "loc11", "loc13", "loc15", "loc16", "com02"},
-        {"loc19", "loc21", "loc23", "loc25", "com03", "com06"},
-        {"loc26", "loc28", "loc30"}};
-    for (int g = 0; g < 4; g++)
-        for (const char* n : groups[g])
-            if (n && s == n)
-                return g + 1;
-    return 0;
+    return int(GetLoadingGroup(s.c_str()));
 }
 
 Canvas GroupBackground(DemoSet& set, int group, const std::string& title, int w, int h)

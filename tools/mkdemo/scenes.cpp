@@ -1,0 +1,379 @@
+// Every scene's own files, so that each of the 24 can be entered and left: its script (one call of
+// the scene kit), scene window, background, sheet, item table and item sheet, the windows of the
+// mini-game it hosts and the emitters it loads; the comics pages' sheets and the page window.
+//
+// The records here are the minimal ones: with nothing to find, a location plays its end dialog at
+// start and the dialog's stop starts the next scene. The location issues give each scene its
+// content (tables, pictures, actors, records) through the same helpers.
+#include "tools/lib/actorfigure.h"
+#include "tools/mkdemo/emitters.h"
+#include "tools/mkdemo/pictures.h"
+#include "tools/mkdemo/scenekit.h"
+
+#include <algorithm>
+
+namespace mkdemo
+{
+std::string LuaString(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '\n')
+        {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string LuaList(const std::vector<std::string>& names)
+{
+    std::string out = "{";
+    for (size_t i = 0; i < names.size(); i++)
+        out += (i ? ", " : "") + LuaString(names[i]);
+    return out + "}";
+}
+
+namespace
+{
+struct LocationInfo
+{
+    const char* name;
+    const char* next;
+    const char* miniGame; // the hosted mini-game's location, or null
+    uint16_t frames;      // frames of the scene sheet (hidden objects, then overlays)
+    const char* speaker;  // who speaks the end dialog
+    std::vector<const char*> emitters;
+};
+
+const std::vector<LocationInfo>& Locations()
+{
+    static const std::vector<LocationInfo> table = {
+        {"loc01",
+         "loc03",
+         "loc02",
+         20,
+         "varko",
+         {"loc01_smoke_desk.emt", "loc01_fire_desk.emt", "loc01_smoke_desk2.emt", "loc01_fire_desk2.emt",
+          "loc01_extinguisher.emt"}},
+        {"loc03",
+         "loc05",
+         "loc04",
+         28,
+         "varko",
+         {"loc03_water.emt", "loc03_water2.emt", "loc03_water3.emt", "loc03_fire_left.emt",
+          "loc03_smoke_left.emt", "loc03_fire_rigth.emt", "loc03_smoke_rigth.emt"}},
+        {"loc05", "loc07", "loc06", 51, "varko", {"loc05_iskr.emt", "loc05_iskr2.emt"}},
+        {"loc07", "com02", "loc08", 43, "varko", {}},
+        {"loc09", "loc11", "loc10", 36, "varko", {}},
+        {"loc11",
+         "loc13",
+         "loc12",
+         56,
+         "varko",
+         {"loc11_fire_torchlight1.emt", "loc11_fire_torchlight2.emt", "loc11_fire_torchlight3.emt",
+          "loc11_fire_torchlight4.emt", "loc11_fire_torchlight5.emt", "loc11_gaz_mouth1.emt",
+          "loc11_gaz_mouth2.emt", "loc11_gaz_mouth3.emt", "loc11_gaz_mouth4.emt"}},
+        {"loc13",
+         "loc15",
+         "loc14",
+         36,
+         "varko",
+         {"loc13_fire_torchlight1.emt", "loc13_fire_torchlight2.emt", "loc13_fire_torchlight3.emt"}},
+        {"loc15", "loc16", nullptr, 32, "varko", {}},
+        {"loc16", "loc17", nullptr, 0, "varko", {"loc16_smoke.emt"}},
+        {"loc17", "com05", nullptr, 2, "varko", {}},
+        {"loc18", "loc19", nullptr, 26, "varko", {}},
+        {"loc19", "loc21", "loc20", 16, "varko", {}},
+        {"loc21", "com06", "loc22", 39, "varko", {}},
+        {"loc23", "loc25", "loc24", 29, "varko", {"loc23_smoke.emt"}},
+        {"loc25", "com03", nullptr, 34, "kinomagnat", {}},
+        {"loc26", "loc28", "loc27", 41, "varko", {}},
+        {"loc28",
+         "loc30",
+         "loc29",
+         45,
+         "varko",
+         {"loc28_fire01.emt", "loc28_fire02.emt", "loc28_fire03.emt", "loc28_fire04.emt",
+          "loc28_fire05.emt"}},
+        {"loc30", "com04", "loc31", 47, "varko", {}},
+    };
+    return table;
+}
+
+// The actor files each location loads (the file name; the scene addresses it by its own name).
+const std::vector<std::pair<const char*, std::vector<const char*>>>& ActorFiles()
+{
+    static const std::vector<std::pair<const char*, std::vector<const char*>>> table = {
+        {"loc01", {"tobik", "varko01", "extinguisher"}},
+        {"loc03",
+         {"varko03", "fireman", "fireman2", "tobik03", "loc03_brick", "krishka_gidrenta03", "vedro03"}},
+        {"loc05", {"varko05", "varko05_2", "varko05_3", "fromage", "fromage_2"}},
+        {"loc07", {"varko07", "varko07_2", "mehanik1", "mehanik2", "rat"}},
+        {"loc09", {"varko09", "tobik09", "tobik09_2", "dog"}},
+        {"loc11", {"varko11", "varko11_2", "tobik11", "loc11_lever", "loc11_spear", "loc11_axe"}},
+        {"loc13", {"varko13", "tobik13", "loc13_kapkan", "loc13_feather"}},
+        {"loc15", {"varko15", "loc15_lever"}},
+        {"loc16", {"varko16", "zelmo16"}},
+        {"loc17", {"varko17", "zelmo17"}},
+        {"loc18", {"varko18", "varko_cowboy18", "vadrin18"}},
+        {"loc19",
+         {"varko_cowboy19", "vadrin19", "bull19", "loc16_bull_ring", "loc16_bull_horn_left",
+          "loc16_bull_horn_right"}},
+        {"loc21", {"varko_cowboy21", "actor21", "vadrin21", "vadrin21_2"}},
+        {"loc23",
+         {"varko23", "vadrin23", "vadrin23_2", "vadrin23_3", "bull23", "loc23_beret", "loc23_ochki",
+          "loc23_polotence"}},
+        {"loc25", {"varko25", "kinomagnat25", "enot25", "loc25_oskar", "loc25_stakan"}},
+        {"loc26", {"varko26", "varko26_2", "cerberus26", "loc26_stone"}},
+        {"loc28", {"varko28", "tobik28"}},
+        {"loc30",
+         {"varko30", "varko30_2", "varko30_3", "tobik30", "zelmo30", "loc30_trident", "loc30_ladder",
+          "loc30_feather"}},
+    };
+    return table;
+}
+
+// Box figures with their idle, talk and action tracks, in a row in front of the default camera
+// until the scenes' cameras place them (provisional).
+void WriteActors(DemoSet& set, const std::string& scene)
+{
+    for (const auto& [name, files] : ActorFiles())
+    {
+        if (scene != name)
+            continue;
+        for (size_t i = 0; i < files.size(); i++)
+        {
+            if (set.HasFile(std::string(files[i]) + ".act"))
+                continue;
+            vp3tools::FigureDesc figure;
+            figure.name = files[i];
+            figure.height = 0.6f + 0.4f * float(DemoSet::Seed(files[i]) % 100) / 100.0f;
+            float x = -0.9f + 1.8f * (float(i) + 0.5f) / float(files.size());
+            figure.feet = {x, 0.0f, -x};
+            figure.color = NameColor(files[i]);
+            // The name on the chest.
+            figure.texture = std::string(files[i]) + "_chest";
+            set.AddFile(figure.texture + ".tga", LabelledObject(set, files[i], 128, 64).Tga32());
+            for (const vp3tools::KitFile& f : vp3tools::BuildFigure(figure))
+                set.AddFile(f.name, f.bytes);
+        }
+    }
+}
+
+struct ComicsInfo
+{
+    const char* name;
+    const char* next;
+    std::vector<const char*> records;
+};
+
+const std::vector<ComicsInfo>& ComicsPages()
+{
+    static const std::vector<ComicsInfo> table = {
+        {"com01",
+         "loc01",
+         {"com0101",   "com0102",   "com0103",   "com0104", "com0105", "com0106", "txt0106", "com0201",
+          "com0202",   "com0203",   "com0204",   "com0205", "com0206", "txt0201", "txt0202", "txt0203",
+          "txt0204",   "txt020601", "txt020602", "com0301", "com0302", "com0303", "com0304", "com0305",
+          "com0306",   "txt030101", "txt030102", "txt0302", "txt0303", "txt0304", "txt0305", "txt0306",
+          "com0401",   "com0402",   "com0403",   "com0404", "com0405", "com0406", "com0407", "com0408",
+          "txt040101", "txt040102", "txt0405",   "txt0406", "txt0407"}},
+        {"com02", "loc09", {"com01", "com02", "com03", "com04", "com05", "txt01", "txt02", "txt04", "txt05"}},
+        {"com05",
+         "loc18",
+         {"com01", "com02", "com03", "com04", "com05", "txt01", "txt02", "txt03", "txt04", "txt05"}},
+        {"com06", "loc23", {"com01", "com02", "com03", "com04", "com05", "txt01", "txt05"}},
+        {"com03",
+         "loc26",
+         {"com01", "com0102", "com02", "com03", "com04", "com05", "com06", "txt02", "txt03", "txt0401",
+          "txt0402", "txt05", "txt06"}},
+        {"com04",
+         "finish",
+         {"com01", "com02", "com03", "com04", "com05", "com06", "txt02", "txt03", "txt04", "txt0501",
+          "txt0502", "txt06"}},
+    };
+    return table;
+}
+
+std::string Title(const std::string& scene)
+{
+    return scene + " (a demo scene)";
+}
+
+void WriteLocation(DemoSet& set, const LocationInfo& loc)
+{
+    const std::string s = loc.name;
+    const int group = LoadingGroup(s);
+    for (const char* e : loc.emitters)
+        if (!set.HasFile(e))
+            AddEmitter(set, e);
+    WriteActors(set, s);
+    set.AddDialog({s + "_end", loc.speaker, "That is all here. On to the next place!", ""});
+
+    if (s == "loc16")
+    {
+        // A cut-scene in the window and sheet of location 09: a talk of three cues, then the next scene.
+        set.AddDialog({"loc16_talk", "varko", "Zelmo! So this is where you hide.", "loc16_talk2"});
+        set.AddDialog(
+            {"loc16_talk2", "zelmo", "You are too late, Varko. Catch me if you can!", "loc16_talk3"});
+        set.AddDialog({"loc16_talk3", "varko", "Stop! Come back!", ""});
+        set.AddText("loc16.lua",
+                    "Scene(\"loc16\", {next = \"loc17\", intro = \"loc16_talk\", cutscene = true})\n");
+        return;
+    }
+    if (s == "loc17")
+        set.AddDialog(
+            {"loc17_zelmo", "zelmo", "You will never find the treasure. Here, read this note.", ""});
+    if (s == "loc01")
+        set.AddDialog({"loc01_intro", "varko", "Fire! We must put it out before it spreads.", ""});
+
+    Canvas back = GroupBackground(set, group, Title(s));
+    set.AddPicture(s + "_back", back);
+    vp3tools::WndDesc wnd;
+    wnd.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, s + "_back"));
+    set.AddWindow(s + ".wnd", wnd);
+
+    SheetBuilder sheet;
+    for (uint16_t i = 0; i < loc.frames; i++)
+        sheet.SetFrame(i, LabelledObject(set, "#" + std::to_string(i), 48, 32));
+    set.AddSheet(s, sheet);
+
+    // The item table and its sheet: one row per hidden object (none yet).
+    set.AddText(s + "_inv_items.csv", "");
+    SheetBuilder items;
+    items.AddFrame(Canvas(1, 1));
+    set.AddSheet(s + "_inv_items", items);
+
+    std::string script = "Scene(" + LuaString(s) + ", {next = " + LuaString(loc.next) + "})\n";
+    set.AddText(s + ".lua", script);
+
+    if (loc.miniGame)
+    {
+        const std::string m = loc.miniGame;
+        set.AddPicture(m + "_back", GroupBackground(set, group, m + ": the mini-game of " + s));
+        Canvas game(641, 458);
+        game.VerticalGradient(0xFF303848u, 0xFF181C24u);
+        game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
+        game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
+        set.AddPicture(m + "_game", game);
+        vp3tools::WndDesc fade;
+        fade.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, m + "_back"));
+        set.AddWindow(m + "_1.wnd", fade);
+        vp3tools::WndDesc play;
+        play.controls.push_back(ImageControl("game", 191, 81, 641, 458, m + "_game"));
+        play.controls.push_back(ImageButton("skip", 852, 560, 131, 40, "minigames_interface", 0, 1, 2, 4));
+        play.controls.push_back(TextControl("info", 191, 550, 641, 90, "arial_b_20", "", 0xFFFFFFFFu, 0, 2));
+        if (m == "loc06")
+            play.controls.push_back(TextControl("textfield", 700, 40, 132, 30, "arial_b_20", "0/10"));
+        set.AddWindow(m + "_2.wnd", play);
+    }
+}
+
+// Provisional layout of a page: a depth-1.0 record first in its screen at (0, 0) is the
+// background; the other panels of the screen tile the page; a "txt" record is a speech bubble.
+struct PanelSize
+{
+    int w, h;
+    bool bubble, background;
+};
+
+std::vector<PanelSize> ComicsSizes(const ComicsInfo& page)
+{
+    bool screens = std::string(page.name) == "com01";
+    auto screenOf = [&](const std::string& n) { return screens ? n.substr(3, 2) : std::string(); };
+    std::vector<PanelSize> sizes;
+    for (size_t i = 0; i < page.records.size(); i++)
+    {
+        std::string n = page.records[i];
+        if (n.compare(0, 3, "txt") == 0)
+        {
+            sizes.push_back({220, 70, true, false});
+            continue;
+        }
+        // com04 opens with an inset over its second record.
+        bool inset = std::string(page.name) == "com04";
+        bool first = i == 0 || screenOf(page.records[i - 1]) != screenOf(n);
+        bool background =
+            (first && (n == "com0301" || n == "com0401" || (!screens && !inset && n == "com01"))) ||
+            (inset && n == "com02");
+        if (background)
+        {
+            sizes.push_back({SCREEN_WIDTH, SCREEN_HEIGHT, false, true});
+            continue;
+        }
+        int panels = 0;
+        for (const char* r : page.records)
+            if (std::string(r).compare(0, 3, "txt") != 0 && screenOf(r) == screenOf(n))
+                panels++;
+        int cols = std::min(panels, 3), rows = (panels + cols - 1) / std::max(cols, 1);
+        sizes.push_back({(SCREEN_WIDTH - 4 * (cols + 1)) / std::max(cols, 1),
+                         (SCREEN_HEIGHT - 4 * (rows + 1)) / std::max(rows, 1), false, false});
+    }
+    return sizes;
+}
+
+void WriteComics(DemoSet& set, const ComicsInfo& page)
+{
+    const std::string s = page.name;
+    const int group = LoadingGroup(s);
+    std::vector<PanelSize> sizes = ComicsSizes(page);
+    SheetBuilder sheet;
+    const DemoFont& font = set.Font("arial_b_20");
+    for (size_t i = 0; i < page.records.size(); i++)
+    {
+        const PanelSize& p = sizes[i];
+        std::string n = page.records[i];
+        if (p.bubble)
+        {
+            Canvas c(p.w, p.h);
+            c.FillEllipse(p.w / 2.0f, p.h / 2.0f, p.w / 2.0f - 1, p.h / 2.0f - 1, 0xFFFFFFFFu);
+            c.StrokeEllipse(p.w / 2.0f, p.h / 2.0f, p.w / 2.0f - 2, p.h / 2.0f - 2, 2, 0xFF202020u);
+            c.TextCentred(font, p.w / 2, p.h / 2, n, 0xFF202020u);
+            sheet.AddFrame(c);
+        }
+        else if (p.background)
+            sheet.AddFrame(GroupBackground(set, group, s + " / " + n));
+        else
+        {
+            Canvas c = GroupBackground(set, group, "", p.w, p.h);
+            c.StrokeRect(0, 0, p.w, p.h, 3, 0xFF101010u);
+            c.TextCentred(font, p.w / 2, p.h / 2, n, 0xFFFFFFFFu);
+            sheet.AddFrame(c);
+        }
+    }
+    set.AddSheet(s, sheet);
+    std::vector<std::string> records(page.records.begin(), page.records.end());
+    std::string script = "Comics(" + LuaString(s) + ", {next = " + LuaString(page.next) +
+                         ", records = " + LuaList(records) + (s == "com01" ? ", screens = true" : "") +
+                         "})\n";
+    set.AddText(s + ".lua", script);
+}
+
+// The page window over every comics page: only the button "next".
+void WritePageWindow(DemoSet& set)
+{
+    SheetBuilder sheet;
+    for (int state = 0; state < 4; state++)
+        sheet.AddFrame(ButtonFace(set, "Next", 110, 50, state, 0xFF3070B0u));
+    set.AddSheet("com_gui", sheet);
+    vp3tools::WndDesc wnd;
+    wnd.controls.push_back(ImageButton("next", 900, 700, 110, 50, "com_gui", 0, 1, 2, 3));
+    set.AddWindow("com_gui.wnd", wnd);
+}
+} // namespace
+
+MKDEMO_AREA("scenes")
+{
+    for (const LocationInfo& loc : Locations())
+        WriteLocation(set, loc);
+    for (const ComicsInfo& page : ComicsPages())
+        WriteComics(set, page);
+    WritePageWindow(set);
+}
+} // namespace mkdemo
