@@ -4,10 +4,8 @@
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/crenderqueue.h"
 #include "engine/graphics/ctexture.h"
-#include "engine/sound/csound.h"
-#include "engine/sound/csoundmanager.h"
 #include "game/alphamask.h"
-#include "game/cgameapp.h"
+#include "game/gamesound.h"
 
 #include <cmath>
 
@@ -48,9 +46,7 @@ void CHidenObject::Take()
     if (m_uState != STATE_IDLE || !m_uShown || m_uLocked)
         return;
     m_uState = STATE_TAKING;
-    CSoundManager* sounds = CGameApp::GetSoundManager();
-    if (CSound* sound = sounds ? sounds->GetSound(TAKE_SOUND) : nullptr)
-        sound->Play(1.0f, false, 0.0f, 0.0f);
+    PlayGameSound(TAKE_SOUND);
 }
 
 bool CHidenObject::HitTest(const CVec2& point) const

@@ -23,12 +23,9 @@
 #include "game/coverlaysprite.h"
 #include "game/cvp3location.h"
 #include "game/scriptevents.h"
-#if __has_include("game/cvp3ininventory.h")
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
-#define VP3_HAS_INVENTORY 1
-#endif
 #if __has_include("game/cvp3prizehall.h")
 #include "game/cvp3prizehall.h"
 #define VP3_HAS_PRIZE_HALL 1
@@ -181,7 +178,6 @@ void Missing(const char* func, const char* what)
 {
     CLog::Print("%s: the game has no %s", func, what);
 }
-#ifdef VP3_HAS_INVENTORY
 CVP3Inventory* Inventory(const char* func)
 {
     CVP3Inventory* inventory = CGameApp::GetInventory();
@@ -196,14 +192,6 @@ CVP3DialogSystem* Dialogs(const char* func)
         Missing(func, "dialog system");
     return dialogs;
 }
-#else
-struct CVP3Inventory;
-CVP3Inventory* Inventory(const char* func)
-{
-    Missing(func, "inventory");
-    return nullptr;
-}
-#endif
 
 // Raises an event of the current scene unless the game tears a scene down.
 void RaiseEvent(const char* format, const ScriptValue* values, uint32_t count)
@@ -369,13 +357,8 @@ int CScriptSystem::LuaInventoryAddItem(lua_State* L)
         return ArgumentsError(func);
     // Anything but a real boolean leaves the item not found.
     const bool found = n == 2 && IsBool(L, 2) && Bool(L, 2);
-    (void)found;
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         inventory->AddItem(Str(L, 1), found, true);
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -384,12 +367,8 @@ int CScriptSystem::LuaInventoryRemoveItem(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryRemoveItem";
     if (lua_gettop(L) != 1 || !IsStr(L, 1))
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         inventory->RemoveItem(Str(L, 1));
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -398,12 +377,8 @@ int CScriptSystem::LuaInventoryIsItemIn(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryIsItemIn";
     if (lua_gettop(L) != 1 || !IsStr(L, 1))
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         return PushBool(L, inventory->FindItem(Str(L, 1)) != nullptr);
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -412,12 +387,8 @@ int CScriptSystem::LuaInventoryRemoveAllItems(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryRemoveAllItems";
     if (lua_gettop(L) != 0)
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         inventory->RemoveAllItems();
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -426,12 +397,8 @@ int CScriptSystem::LuaInventoryResortAllItems(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryResortAllItems";
     if (lua_gettop(L) != 0)
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         inventory->ResortAllItems();
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -440,12 +407,8 @@ int CScriptSystem::LuaInventoryIsAllItemsActive(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryIsAllItemsActive";
     if (lua_gettop(L) != 0)
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         return PushBool(L, inventory->IsAllItemsActive());
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -454,29 +417,20 @@ int CScriptSystem::LuaInventoryIsItemActive(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryIsItemActive";
     if (lua_gettop(L) != 1 || !IsStr(L, 1))
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = Inventory(func);
     if (CVP3InInventoryItem* item = inventory ? inventory->FindItem(Str(L, 1)) : nullptr)
         return PushBool(L, item->IsFound());
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
 int CScriptSystem::LuaInventoryGetItemsCnt(lua_State* L)
 {
     const char* func = "CScriptSystem::LuaInventoryGetItemsCnt";
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
     {
         lua_pushnumber(L, double(inventory->GetItemCount()));
         return 1;
     }
-#else
-    (void)L;
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -488,7 +442,6 @@ int CScriptSystem::LuaInventoryGetItemByIndex(lua_State* L)
     const int slot = Whole(L, 1);
     if (slot < 0 || slot > 7)
         return 0;
-#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = Inventory(func);
     CVP3InInventoryItem* item = inventory ? inventory->GetItemAt(uint32_t(slot)) : nullptr;
     if (item && item->GetName())
@@ -496,9 +449,6 @@ int CScriptSystem::LuaInventoryGetItemByIndex(lua_State* L)
         lua_pushstring(L, item->GetName());
         return 1;
     }
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -507,13 +457,9 @@ int CScriptSystem::LuaInventoryGetItemPosition(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryGetItemPosition";
     if (lua_gettop(L) != 1 || !IsStr(L, 1))
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = Inventory(func);
     if (CVP3InInventoryItem* item = inventory ? inventory->FindItem(Str(L, 1)) : nullptr)
         return PushPoint(L, item->GetPosition());
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -522,12 +468,8 @@ int CScriptSystem::LuaInventoryMoveItemToTrophyHall(lua_State* L)
     const char* func = "CScriptSystem::LuaInventoryMoveItemToTrophyHall";
     if (lua_gettop(L) != 1 || !IsStr(L, 1))
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         inventory->MoveItemToTrophyHall(Str(L, 1));
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -536,12 +478,8 @@ int CScriptSystem::LuaHintTimerReset(lua_State* L)
     const char* func = "CScriptSystem::LuaHintTimerReset";
     if (lua_gettop(L) != 0)
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         inventory->ResetHintTimer();
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 
@@ -551,12 +489,8 @@ int CScriptSystem::LuaLockInput(lua_State* L)
     if (lua_gettop(L) != 1 || !IsBool(L, 1))
         return ArgumentsError(func);
     const bool locked = Bool(L, 1);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3Inventory* inventory = Inventory(func))
         inventory->LockInput(locked);
-#else
-    Inventory(func);
-#endif
     // Before the first location there is none to lock; the cursor still shows the wait.
     if (Location())
         Location()->LockInput(locked);
@@ -572,12 +506,8 @@ int CScriptSystem::LuaStartDialog(lua_State* L)
     const char* func = "CScriptSystem::LuaStartDialog";
     if (lua_gettop(L) != 1 || !IsStr(L, 1))
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3DialogSystem* dialogs = Dialogs(func))
         dialogs->Start(Str(L, 1));
-#else
-    Missing(func, "dialog system");
-#endif
     return 0;
 }
 
@@ -586,12 +516,8 @@ int CScriptSystem::LuaIsDialogActive(lua_State* L)
     const char* func = "CScriptSystem::LuaIsDialogActive";
     if (lua_gettop(L) != 0)
         return ArgumentsError(func);
-#ifdef VP3_HAS_INVENTORY
     if (CVP3DialogSystem* dialogs = Dialogs(func))
         return PushBool(L, dialogs->IsActive());
-#else
-    Missing(func, "dialog system");
-#endif
     return 0;
 }
 
@@ -893,7 +819,6 @@ int CScriptSystem::LuaHiddenObjectFind(lua_State* L)
     CHidenObject* o = FindHidden(func, Str(L, 1));
     if (!o || !o->IsIdle())
         return 0;
-#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = Inventory(func);
     if (!inventory || (!o->AddsOnFind() && !inventory->FindItem(o->GetItemName())))
         return 0;
@@ -903,9 +828,6 @@ int CScriptSystem::LuaHiddenObjectFind(lua_State* L)
         inventory->AddItem(o->GetItemName(), false, false);
     if (CVP3InInventoryItem* item = inventory->FindItem(o->GetItemName()))
         item->FlyFrom(o->GetPosition());
-#else
-    Inventory(func);
-#endif
     return 0;
 }
 

@@ -1,8 +1,6 @@
 #include "game/cvp3datalocation.h"
 
 #include "engine/ecore/ccsvtable.h"
-#include "engine/ecore/cfile.h"
-#include "engine/ecore/cfilesystem.h"
 #include "engine/ecore/clog.h"
 #include "engine/ecore/cmemmanager.h"
 #include "engine/ecore/strutils.h"
@@ -14,10 +12,8 @@
 #include "game/cactor.h"
 #include "game/cgameapp.h"
 #include "game/cscriptsystem.h"
-#if __has_include("game/cvp3ininventory.h")
+#include "game/csvtext.h"
 #include "game/cvp3ininventory.h"
-#define VP3_HAS_INVENTORY 1
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,20 +71,16 @@ void CVP3DataLocation::ResetTable()
 
 bool CVP3DataLocation::ReadTable(const char* fileName)
 {
-    CFile* file = CFileSystem::FindFile(fileName);
-    if (!file || file->GetSize() < 0 || !file->Open())
+    uint32_t size = 0;
+    char* text = ReadCsvText(fileName, size);
+    if (!text)
     {
         CLog::Print("%s: failed to load file '%s'", FUNC_LOAD, fileName);
         return false;
     }
-    const uint32_t size = uint32_t(file->GetSize());
-    char* text = static_cast<char*>(ZONE_ALLOC(size + 1));
-    const bool read = text && file->Read(text, size);
-    file->Close();
     CCsvTable table(';', false);
-    const bool parsed = read && table.Parse(text, size);
-    if (text)
-        ZONE_FREE(text);
+    const bool parsed = ParseCsvText(table, text, size);
+    ZONE_FREE(text);
     if (!parsed)
     {
         CLog::Print("%s: failed to parse file '%s'", FUNC_LOAD, fileName);
@@ -227,11 +219,9 @@ bool CVP3DataLocation::Load()
     for (uint32_t i = 0; i < m_uActorCount; ++i)
         m_pActors[i] = CActor::LoadFromFile(m_ActorDescs[i].file.text, m_ActorDescs[i].name.text);
     CreateObjects();
-#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = CGameApp::GetInventory();
     if (inventory && strcmp(m_szItems, "-") != 0)
         inventory->LoadItems(m_szItems);
-#endif
     return table;
 }
 

@@ -14,12 +14,9 @@
 #include "game/coverlaysprite.h"
 #include "game/cscriptsystem.h"
 #include "game/scriptevents.h"
-#if __has_include("game/cvp3ininventory.h")
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
-#define VP3_HAS_INVENTORY 1
-#endif
 
 #include <cstdio>
 #include <cstring>
@@ -74,14 +71,12 @@ CVP3Location::~CVP3Location()
 
 void CVP3Location::Unload()
 {
-#ifdef VP3_HAS_INVENTORY
     CVP3Inventory* inventory = CGameApp::GetInventory();
     if (inventory)
         inventory->RemoveAllItems();
     CVP3DialogSystem* dialog = CGameApp::GetDialogSystem();
     if (dialog && dialog->IsActive())
         dialog->Stop();
-#endif
     delete m_pSceneWnd;
     delete m_pFadeWnd;
     delete m_pMiniGameWnd;
@@ -91,10 +86,8 @@ void CVP3Location::Unload()
     DeleteAll(m_pOverlaySprites);
     DeleteAll(m_pHiddenObjects);
     DeleteAll(m_pActors);
-#ifdef VP3_HAS_INVENTORY
     if (inventory)
         inventory->ReleaseItems();
-#endif
 }
 
 void CVP3Location::Start()
@@ -264,7 +257,6 @@ void CVP3Location::UpdateEmitters(float dt, CCamera* camera)
 
 bool CVP3Location::ProcessHiddenObjectClick()
 {
-#ifdef VP3_HAS_INVENTORY
     CGameCursor* cursor = CGameApp::GetCursor();
     CVP3Inventory* inventory = CGameApp::GetInventory();
     if ((cursor && cursor->GetItem()) || !inventory || !CMouse::HasEvent(CMouse::PRESS_BIT))
@@ -296,7 +288,6 @@ bool CVP3Location::ProcessHiddenObjectClick()
         if (item && (!item->FlyFrom(object->GetPosition()) || CGameApp::GetSceneChangeCount() != changes))
             return false;
     }
-#endif
     return true;
 }
 
@@ -308,11 +299,9 @@ bool CVP3Location::ProcessClick()
     const CVec2 p = GetCursorPoint();
     CGameCursor* cursor = CGameApp::GetCursor();
     ScriptValue held;
-#ifdef VP3_HAS_INVENTORY
     CVP3InInventoryItem* item = cursor ? cursor->GetItem() : nullptr;
     if (item && item->GetName())
         held = ScriptValue(item->GetName());
-#endif
     for (CActiveObject* object : m_pActiveObjects)
     {
         if (!object || !object->IsActive() || !object->HitTest(p))

@@ -1,8 +1,9 @@
 #pragma once
 // Test fixture: the whole game on a small scene written with the kit. "loc01" is a data-driven
-// location with two hidden objects, an overlay sprite, a zone and a bound active object, the
-// kit's figure as the actor "hero" and an emitter; its script records every event it hears in
-// the Lua table EV. "loc03" is an empty scene to switch to.
+// location with three hidden objects ("key"; "coin", added to the inventory when found; "twin",
+// lying over "key"), an overlay sprite, a zone and a bound active object, the kit's figure as the
+// actor "hero" and an emitter, and an item table of the three; its script records every event it
+// hears in the Lua table EV. "loc03" is an empty scene to switch to.
 
 #include "engine/graphics/cframesholder.h"
 #include "game/cactiveobject.h"
@@ -10,6 +11,8 @@
 #include "game/chidenobject.h"
 #include "game/coverlaysprite.h"
 #include "game/cscriptsystem.h"
+#include "game/cvp3ininventory.h"
+#include "game/cvp3ininventoryitem.h"
 #include "game/cvp3location.h"
 #include "support/gamefixture.h"
 #include "tools/lib/actorfigure.h"
@@ -28,11 +31,12 @@ extern "C"
 
 class SceneTest : public GameTest
 {
-protected:
+public:
     // Table positions of the scene.
     static constexpr int KEY_X = 100, KEY_Y = 100, COIN_X = 300, COIN_Y = 100, SIZE = 40;
     static constexpr int LAMP_X = 500, LAMP_Y = 100, LAMP_SIZE = 64;
 
+protected:
     // The script's event recorder; extra is appended (it may redefine handlers).
     static std::string Script(const std::string& extra = "")
     {
@@ -60,13 +64,17 @@ function loc03_Start() rec("Start03") end
                                    "loading_screen_3", "loading_screen_4"})
             WriteData(std::string(screen) + ".wnd", vp3tools::WriteWnd(vp3tools::WndDesc{}));
         WriteData("loc01.lua", Script(extraScript));
+        WriteInventoryWindow();
+        WriteItemTable("loc01", {"key;1;Key", "coin;1;Coin", "twin;1;Twin"}, SIZE);
         WriteData("loc03.lua", "function loc03_OnSceneClick() end\n");
         vp3tools::SceneTable t;
         t.camera = vp3tools::SceneCamera{};
         t.actors = {{"fig.act", "hero"}};
         t.emitters = {{"smoke.emt", {0, 1, 0}}};
-        t.hidden = {{"key", "", false, KEY_X, KEY_Y, 0.5f}, {"coin", "", true, COIN_X, COIN_Y, 0.5f}};
-        t.overlays = {{"lamp", 2, LAMP_X, LAMP_Y, 0.9f}};
+        t.hidden = {{"key", "", false, KEY_X, KEY_Y, 0.5f},
+                    {"coin", "", true, COIN_X, COIN_Y, 0.5f},
+                    {"twin", "", false, KEY_X + SIZE / 2, KEY_Y + SIZE / 2, 0.4f}};
+        t.overlays = {{"lamp", 3, LAMP_X, LAMP_Y, 0.9f}};
         vp3tools::SceneActive door;
         door.name = "door";
         door.minX = 600, door.minY = 300, door.maxX = 700, door.maxY = 400;
@@ -96,16 +104,16 @@ function loc03_Start() rec("Start03") end
         WriteData("take.wav", WriteWav(1, 22050, 16, pcm.data(), pcm.size() * 2));
     }
 
-    // "loc01.dat": frames 0 and 1 opaque 40 x 40 (the hidden objects), frame 2 a 64 x 64 lamp
-    // opaque only in its left half.
+    // "loc01.dat": frames 0 to 2 opaque 40 x 40 side by side (the hidden objects), frame 3 a
+    // 64 x 64 lamp opaque only in its left half.
     void WriteSceneSheet()
     {
-        const int w = 2 * SIZE + LAMP_SIZE, h = LAMP_SIZE;
+        const int lampX = 3 * SIZE, w = lampX + LAMP_SIZE, h = LAMP_SIZE;
         std::vector<uint8_t> px;
         for (int y = 0; y < h; y++)
             for (int x = 0; x < w; x++)
             {
-                const bool opaque = x < 2 * SIZE ? y < SIZE : x < 2 * SIZE + LAMP_SIZE / 2;
+                const bool opaque = x < lampX ? y < SIZE : x < lampX + LAMP_SIZE / 2;
                 px.insert(px.end(), {0x30, 0x60, 0x90, uint8_t(opaque ? 0xFF : 0)});
             }
         vp3tools::TgaDesc tga;
@@ -116,9 +124,12 @@ function loc03_Start() rec("Start03") end
         vp3tools::SheetDesc sheet;
         sheet.frames = {{0, 0, SIZE, SIZE, "loc01.tga"},
                         {SIZE, 0, SIZE, SIZE, "loc01.tga"},
-                        {2 * SIZE, 0, LAMP_SIZE, LAMP_SIZE, "loc01.tga"}};
+                        {2 * SIZE, 0, SIZE, SIZE, "loc01.tga"},
+                        {uint16_t(lampX), 0, LAMP_SIZE, LAMP_SIZE, "loc01.tga"}};
         WriteData("loc01.dat", vp3tools::WriteSheet(sheet));
     }
+
+    static CVP3Inventory* Inventory() { return CGameApp::GetInventory(); }
 
     // Starts the game on the scene and enters loc01.
     void StartScene(const std::string& extraScript = "")

@@ -7,6 +7,7 @@
 #include "engine/sound/csoundmanager.h"
 #include "game/cgamecursor.h"
 #include "game/chinteffect.h"
+#include "game/cvp3dialogsystem.h"
 #include "scene_fixture.h"
 #include "support/logcapture.h"
 
@@ -46,6 +47,7 @@ CVP3Location* L()
 {
     return CGameApp::GetCurrentLocation();
 }
+
 const char* const kArgs = "arguments error";
 
 TEST_F(BindingTest, EveryBindingIsRegisteredUnderItsName)
@@ -184,10 +186,10 @@ TEST_F(BindingTest, ArgumentsResultsAndEffects)
         {"OverlaySpritePulse('lamp', 1, 1)", "#0", "CScriptSystem::LuaOverlaySpritePulse: arguments error"},
         {"OverlaySpritePulse('lamp', 1, true, 'high', 'more', 'args')", "#0", "",
          [] { return L()->FindOverlaySprite("lamp")->GetEffect() == COverlaySprite::EFFECT_PULSE; }},
-        {"OverlaySpriteSetFrameIndex('lamp', -1.7)", "#0", "", // toward zero: -1, frame 2 - 1
-         [] { return L()->FindOverlaySprite("lamp")->GetFrame() == 1; }},
-        {"OverlaySpriteSetFrameIndex('lamp', '0')", "#0", "",
+        {"OverlaySpriteSetFrameIndex('lamp', -1.7)", "#0", "", // toward zero: -1, frame 3 - 1
          [] { return L()->FindOverlaySprite("lamp")->GetFrame() == 2; }},
+        {"OverlaySpriteSetFrameIndex('lamp', '0')", "#0", "",
+         [] { return L()->FindOverlaySprite("lamp")->GetFrame() == 3; }},
         {"OverlaySpriteSetFrameIndex('lamp')", "#0",
          "CScriptSystem::LuaOverlaySpriteSetFrameIndex: arguments error"},
         {"OverlaySpriteSetHotPoint('lamp', 3)", "#0",
@@ -259,6 +261,64 @@ TEST_F(BindingTest, ArgumentsResultsAndEffects)
         {"HintShow('10', '20', 30, '40')", "#0", "",
          [] { return CGameApp::GetHintEffect()->HasSecondPoint(); }},
         {"HintShow(10, 20, 30, 'x')", "#0", "", [] { return !CGameApp::GetHintEffect()->HasSecondPoint(); }},
+        // The inventory; "found" is only ever a real boolean.
+        {"InventoryAddItem()", "#0", "CScriptSystem::LuaInventoryAddItem: arguments error"},
+        {"InventoryAddItem('key', true, 1)", "#0", "CScriptSystem::LuaInventoryAddItem: arguments error"},
+        {"InventoryAddItem({})", "#0", "CScriptSystem::LuaInventoryAddItem: arguments error"},
+        {"InventoryAddItem('key', 1)", "#0", "", [] { return !Inventory()->FindItem("key")->IsFound(); }},
+        {"InventoryAddItem('twin', true)", "#0", "", [] { return Inventory()->FindItem("twin")->IsFound(); }},
+        {"InventoryIsItemIn('key')", "true#1", ""},
+        {"InventoryIsItemIn('coin')", "false#1", ""},
+        {"InventoryIsItemIn()", "#0", "CScriptSystem::LuaInventoryIsItemIn: arguments error"},
+        {"InventoryIsItemActive('key')", "false#1", ""},
+        {"InventoryIsItemActive('twin')", "true#1", ""},
+        {"InventoryIsItemActive('coin')", "#0", ""}, // not held: no result
+        {"InventoryIsAllItemsActive()", "false#1", ""},
+        {"InventoryIsAllItemsActive(true)", "#0",
+         "CScriptSystem::LuaInventoryIsAllItemsActive: arguments error"},
+        {"InventoryGetItemsCnt()", "2#1", ""},
+        {"InventoryGetItemsCnt('any', 'thing')", "2#1", ""}, // checks nothing
+        {"InventoryGetItemByIndex(0)", "key#1", ""},
+        {"InventoryGetItemByIndex('1.9')", "twin#1", ""},
+        {"InventoryGetItemByIndex(5)", "#0", ""},
+        {"InventoryGetItemByIndex(9)", "#0", ""},
+        {"InventoryGetItemByIndex(-1)", "#0", ""},
+        {"InventoryGetItemByIndex('first')", "#0",
+         "CScriptSystem::LuaInventoryGetItemByIndex: arguments error"},
+        {"InventoryGetItemPosition('twin')", "?#2", "",
+         []
+         {
+             return Eval("select(1, InventoryGetItemPosition('twin'))") ==
+                    std::to_string(int(Inventory()->FindItem("twin")->GetPosition().x));
+         }},
+        {"InventoryGetItemPosition('coin')", "#0", ""},
+        {"InventoryResortAllItems(1)", "#0", "CScriptSystem::LuaInventoryResortAllItems: arguments error"},
+        {"InventoryResortAllItems()", "#0", "", [] { return Inventory()->GetItemCount() == 2; }},
+        {"InventoryRemoveItem('key', 'twin')", "#0",
+         "CScriptSystem::LuaInventoryRemoveItem: arguments error"},
+        {"InventoryRemoveItem('key')", "#0", "", [] { return !Inventory()->FindItem("key"); }},
+        {"InventoryMoveItemToTrophyHall()", "#0",
+         "CScriptSystem::LuaInventoryMoveItemToTrophyHall: arguments error"},
+        {"InventoryMoveItemToTrophyHall('twin')", "#0", "", [] { return !Inventory()->FindItem("twin"); }},
+        {"InventoryAddItem('coin')", "#0", "", [] { return Inventory()->FindItem("coin") != nullptr; }},
+        {"InventoryRemoveAllItems()", "#0", "", [] { return !Inventory()->FindItem("coin"); }},
+        {"InventoryRemoveAllItems(0)", "#0", "CScriptSystem::LuaInventoryRemoveAllItems: arguments error"},
+        {"HintTimerReset(1)", "#0", "CScriptSystem::LuaHintTimerReset: arguments error"},
+        {"HintTimerReset()", "#0", "", [] { return Inventory()->GetHintTimer() == 0.0f; }},
+        // Hidden objects found by the script.
+        {"HiddenObjectFind('twin')", "#0", "", [] { return Location()->FindHiddenObject("twin")->IsIdle(); }},
+        {"HiddenObjectFind('coin')", "#0", "", [] { return Inventory()->FindItem("coin") != nullptr; }},
+        {"HiddenObjectIsLocked('coin')", "#0", ""}, // being taken: no result
+        {"HiddenObjectGetPosition('coin')", "#0", ""},
+        // Dialogs.
+        {"StartDialog()", "#0", "CScriptSystem::LuaStartDialog: arguments error"},
+        // (without the dialog system, both log that and give nothing)
+        {"StartDialog('no_such_cue')", "#0", "",
+         [] { return !CGameApp::GetDialogSystem() || !CGameApp::GetDialogSystem()->IsActive(); }},
+        {"IsDialogActive()", CGameApp::GetDialogSystem() ? "false#1" : "#0", ""},
+        {"IsDialogActive(1)", "#0", "CScriptSystem::LuaIsDialogActive: arguments error"},
+        // The trophy hall.
+        {"TrophysHallShowItem()", "#0", "CScriptSystem::LuaTrophysHallShowItem: arguments error"},
     };
     for (const BindingCase& c : cases)
     {
@@ -266,7 +326,10 @@ TEST_F(BindingTest, ArgumentsResultsAndEffects)
         LogCapture log;
         std::string results;
         EXPECT_TRUE(Call(c.call, results)) << "the binding raised a Lua error";
-        EXPECT_EQ(results, c.results);
+        if (c.results[0] == '?') // only the count
+            EXPECT_EQ(results.substr(results.find('#')), std::string(c.results + 1));
+        else
+            EXPECT_EQ(results, c.results);
         if (*c.log)
         {
             EXPECT_TRUE(log.Contains(c.log)) << (log.Lines().empty() ? "(no line)" : log.Lines().back());

@@ -3,6 +3,8 @@
 // scene switches from inside each kind of event.
 #include "engine/graphics/cparticleemitter.h"
 #include "engine/gui/cguiwindow.h"
+#include "engine/sound/csound.h"
+#include "engine/sound/csoundmanager.h"
 #include "game/cgamecursor.h"
 #include "scene_fixture.h"
 #include "support/logcapture.h"
@@ -33,7 +35,8 @@ TEST_F(LocationTest, LoadsItsTablesAndStarts)
     EXPECT_TRUE(coin->AddsOnFind());
     COverlaySprite* lamp = l->FindOverlaySprite("lamp");
     ASSERT_NE(lamp, nullptr);
-    EXPECT_EQ(lamp->GetFrame(), 2u);
+    EXPECT_EQ(lamp->GetFrame(), 3u);
+    EXPECT_EQ(l->GetHiddenObject(2)->GetFrame(), 2u);
     CActiveObject* door = l->GetActiveObject(0);
     ASSERT_NE(door, nullptr);
     EXPECT_STREQ(door->GetName(), "door");
@@ -68,6 +71,101 @@ TEST_F(LocationTest, AClickOnNothingReachesTheSceneAndTheScriptCountsIt)
     EXPECT_EQ(Events(), "SceneClick,110,110,nil");
     EXPECT_TRUE(Location()->FindHiddenObject("key")->IsIdle());
     EXPECT_EQ(CGameApp::GetMisclicks(), 2);
+}
+
+TEST_F(LocationTest, ClickingAHeldItemsObjectTakesItAndItsItemFliesToItsSlot)
+{
+    StartScene(
+        "function loc01_OnSceneClick(x, y, item) rec('SceneClick', x, y, item) IncrementPinaltie() end\n");
+    Lua("InventoryAddItem('key')");
+    Click(800, 600);
+    EXPECT_EQ(CGameApp::GetMisclicks(), 1);
+    Events();
+    CHidenObject* key = Location()->FindHiddenObject("key");
+    Click(KEY_X + 5, KEY_Y + 5); // the key alone: the twin lies further in
+    EXPECT_EQ(key->GetState(), uint32_t(CHidenObject::STATE_TAKING));
+    EXPECT_TRUE(Location()->FindHiddenObject("twin")->IsIdle());
+    CVP3InInventoryItem* item = Inventory()->FindItem("key");
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->IsFlying());
+    EXPECT_EQ(CGameApp::GetSoundManager()->GetSound("take.wav")->GetInstanceCount(), 1u);
+    EXPECT_EQ(Events(), ""); // the press went no further
+    EXPECT_EQ(CGameApp::GetMisclicks(), 0);
+    RunFor(1.1f);
+    EXPECT_EQ(key->GetState(), uint32_t(CHidenObject::STATE_TAKEN));
+    EXPECT_FALSE(item->IsFlying());
+    EXPECT_EQ(Events(), "Find,key");
+    // Taken for good: no longer hit.
+    Click(KEY_X + 5, KEY_Y + 5);
+    EXPECT_EQ(Events(), "SceneClick,105,105,nil");
+}
+
+TEST_F(LocationTest, OnePressTakesEveryObjectUnderItAndAddsThoseFoundOnFind)
+{
+    StartScene();
+    Lua("InventoryAddItem('key') InventoryAddItem('twin')");
+    Events();
+    Click(KEY_X + 30, KEY_Y + 30); // over the key and the twin
+    EXPECT_FALSE(Location()->FindHiddenObject("key")->IsIdle());
+    EXPECT_FALSE(Location()->FindHiddenObject("twin")->IsIdle());
+    RunFor(1.1f);
+    EXPECT_EQ(Events(), "Find,key|Find,twin");
+    // The coin's item is not held, but finding it adds it.
+    ASSERT_EQ(Inventory()->FindItem("coin"), nullptr);
+    Click(COIN_X + 20, COIN_Y + 20);
+    CVP3InInventoryItem* coin = Inventory()->FindItem("coin");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_FALSE(coin->IsFound());
+    EXPECT_TRUE(coin->IsFlying());
+    RunFor(1.1f);
+    EXPECT_EQ(Events(), "Find,coin");
+}
+
+TEST_F(LocationTest, APressWithAnItemInHandSkipsHiddenObjectsAndDropsTheItem)
+{
+    StartScene();
+    Lua("InventoryAddItem('key') ActiveObjectActivate('door', true)");
+    CGameCursor* cursor = CGameApp::GetCursor();
+    cursor->SetItem(Inventory()->FindItem("key"));
+    Events();
+    Click(KEY_X + 5, KEY_Y + 5);
+    EXPECT_TRUE(Location()->FindHiddenObject("key")->IsIdle());
+    EXPECT_EQ(Events(), "SceneClick,105,105,key");
+    EXPECT_EQ(cursor->GetItem(), nullptr);
+    // With an item in hand only objects of the cogwheel cursor change its shape.
+    cursor->SetItem(Inventory()->FindItem("key"));
+    Lua("ActiveObjectSetCursorType('door', 'question')");
+    Move(650, 350);
+    EXPECT_EQ(cursor->GetMode(), uint32_t(CGameCursor::MODE_NORMAL));
+    Lua("ActiveObjectSetCursorType('door', 'cogwheel')");
+    Pass();
+    EXPECT_EQ(cursor->GetMode(), uint32_t(CGameCursor::MODE_COGWHEEL));
+    Press();
+    Release();
+    EXPECT_EQ(Events(), "ObjectClick,door,key");
+    EXPECT_EQ(cursor->GetItem(), nullptr);
+}
+
+TEST_F(LocationTest, HiddenObjectFindFliesTheItemEvenFromAHiddenObject)
+{
+    StartScene();
+    Events();
+    // Neither held nor added on find: nothing happens.
+    Lua("HiddenObjectFind('twin')");
+    EXPECT_TRUE(Location()->FindHiddenObject("twin")->IsIdle());
+    EXPECT_EQ(Inventory()->FindItem("twin"), nullptr);
+    // Hidden: the object stays as it is, but the held item flies from it.
+    Lua("InventoryAddItem('key') HiddenObjectVisible('key', false) HiddenObjectFind('key')");
+    EXPECT_TRUE(Location()->FindHiddenObject("key")->IsIdle());
+    EXPECT_TRUE(Inventory()->FindItem("key")->IsFlying());
+    // Added on find: taken, added and flying.
+    Lua("HiddenObjectFind('coin')");
+    EXPECT_EQ(Location()->FindHiddenObject("coin")->GetState(), uint32_t(CHidenObject::STATE_TAKING));
+    ASSERT_NE(Inventory()->FindItem("coin"), nullptr);
+    RunFor(1.1f);
+    EXPECT_EQ(Events(), "Find,key|Find,coin");
+    // An object being taken or taken is not found again, and answers no questions.
+    EXPECT_EQ(Eval("(HiddenObjectIsVisible('coin'))"), "nil");
 }
 
 TEST_F(LocationTest, ActiveObjectsTakeClicksOnceActivated)
@@ -194,7 +292,10 @@ TEST_P(SceneSwitchTest, StartLocationInsideTheEventLeavesTheOldSceneUntouched)
     LogCapture log;
     Events();
     if (c.clickX)
+    {
         Click(c.clickX, c.clickY);
+        RunFor(1.2f); // a found item lands
+    }
     else
     {
         Lua("ActorPlayAnimation('hero', 'fig_action')");
@@ -229,6 +330,8 @@ const SwitchCase kSwitchCases[] = {
     {"AnimationStart", "function loc01_OnAnimationStart() StartLocation('loc03') end", "", 0, 0, false},
     {"AnimationTag", "function loc01_OnAnimationTag() StartLocation('loc03') end", "", 0, 0, false},
     {"AnimationEnd", "function loc01_OnAnimationEnd() StartLocation('loc03') end", "", 0, 0, false},
+    {"ObjectFind", "function loc01_OnObjectFind() StartLocation('loc03') end", "InventoryAddItem('key')",
+     SceneTest::KEY_X + 5, SceneTest::KEY_Y + 5, false},
     {"MainMenuFromSceneClick", "function loc01_OnSceneClick() FinishGame() end", "", 800, 600, true},
 };
 INSTANTIATE_TEST_SUITE_P(Events, SceneSwitchTest, testing::ValuesIn(kSwitchCases),
