@@ -30,11 +30,11 @@ public:
         STATE_TROPHY_HALL = 2,
         STATE_LOCATION = 3,
     };
-    static const int SCENE_COUNT = 24;
-    static const int LOADING_SCREEN_COUNT = 5;
-    static const int MAX_LOGOS = 8;
-    static const uint32_t MAX_PLAYERS = 6;
-    static const uint32_t INVALID_PLAYER = 0xFFFFFFFFu;
+    static constexpr int SCENE_COUNT = 24;
+    static constexpr int LOADING_SCREEN_COUNT = 5;
+    static constexpr int MAX_LOGOS = 8;
+    static constexpr uint32_t MAX_PLAYERS = 6;
+    static constexpr uint32_t INVALID_PLAYER = 0xFFFFFFFFu;
     static constexpr float MAX_FRAME_TIME = 0.04f; // seconds of game time per frame at most
     static constexpr float LOGO_TIME = 5.0f;       // seconds each logo shows
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/csprite.h"
 #include "game/cgameapp.h"
 #include "game/cgamewnd.h"
+#include "game/cvp3ininventoryitem.h"
 #include "platform/win32.h"
 
 #include <algorithm>
@@ -166,10 +167,14 @@ void CGameCursor::Update(float dt)
         POINT p;
         if (!GetCursorPos(&p))
             return;
-        float x = float(p.x) - m_PenaltyOffset.x;
-        float y = float(p.y) - m_PenaltyOffset.y;
-        m_PenaltyOffset = ShakeOffset(m_fPenaltyTime);
-        SetCursorPos(int(x + m_PenaltyOffset.x), int(y + m_PenaltyOffset.y));
+        // Where the player holds the pointer: where it is, less what the penalty moved it by.
+        const float x = float(p.x) - m_PenaltyOffset.x;
+        const float y = float(p.y) - m_PenaltyOffset.y;
+        const CVec2 offset = ShakeOffset(m_fPenaltyTime);
+        const int nx = int(x + offset.x), ny = int(y + offset.y);
+        SetCursorPos(nx, ny);
+        // The move actually made, pixels being whole, so the circle does not drift away.
+        m_PenaltyOffset = CVec2(float(nx) - x, float(ny) - y);
     }
 }
 
@@ -184,7 +189,14 @@ void CGameCursor::Render()
     const bool drawn = !m_uUseSystem;
     if (free)
     {
-        // The carried item is drawn below the pointer at 0.75 of its size once items exist.
+        if (m_pItem)
+        {
+            // The carried item below the pointer at 0.75 of its size; its place is kept.
+            const CVec2 slot = m_pItem->GetPosition();
+            m_pItem->SetPosition(GetPosition() + CVec2(0.0f, 32.0f));
+            m_pItem->RenderScaled(0.75f);
+            m_pItem->SetPosition(slot);
+        }
         if (drawn && m_pOverlay)
             m_pOverlay->Render();
     }

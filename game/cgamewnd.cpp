@@ -34,7 +34,10 @@ void CGameWnd::CenterWindow()
     if (!m_hWnd)
         return;
     HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ICON_ID));
-    SetClassLongPtrW(m_hWnd, GCL_HICON, (LONG_PTR)icon);
+    HICON old = (HICON)SetClassLongPtrW(m_hWnd, GCL_HICON, (LONG_PTR)icon);
+    // A window made again (the mode switch) replaces the icon its class had.
+    if (old && old != icon)
+        DestroyIcon(old);
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
     int cw = 0, ch = 0;
     GetClientSize(cw, ch);

@@ -5,6 +5,7 @@
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/csprite.h"
+#include "engine/gui/cguiwindow.h"
 #include "engine/gui/cimagebtnctrl.h"
 #include "game/cgameapp.h"
 #include "game/cscriptsystem.h"
@@ -65,6 +66,15 @@ void CVP3MiniGame::SetParent(CCtrl* control)
     CCtrl::SetParent(control);
     m_Position = CVec2(0.0f, 0.0f);
     m_Size = control ? *control->GetSize() : CVec2(0.0f, 0.0f);
+}
+
+void CVP3MiniGame::DetachFromWindow()
+{
+    if (m_pWindow)
+        m_pWindow->RemoveControl(this);
+    m_pWindow = nullptr;
+    m_pSkipButton = nullptr;
+    CCtrl::SetParent(nullptr);
 }
 
 void CVP3MiniGame::SetSkipButton(CImageBtnCtrl* button)

@@ -31,6 +31,9 @@ public:
     // At local (0, 0) with the control's size.
     void SetParent(CCtrl* control);
     void SetWindow(CGuiWindow* window) { m_pWindow = window; }
+    // Takes the mini-game out of its window's controls, which the window would delete with
+    // itself: a host calls it before it deletes the window.
+    void DetachFromWindow();
     CGuiWindow* GetWindow() const { return m_pWindow; }
     CImageBtnCtrl* GetSkipButton() const { return m_pSkipButton; }
     bool IsFinished() const { return m_bFinished != 0; }

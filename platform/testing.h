@@ -4,8 +4,9 @@
 #include "platform/wintypes.h"
 #include <string>
 
-// While set, timeGetTime returns the test clock, Sleep advances it instead of sleeping,
-// and GetLocalTime returns the test local time (if one was given).
+// While set, timeGetTime returns the test clock, Sleep on the thread that set it advances it
+// instead of sleeping (other threads sleep for real), and GetLocalTime returns the test local
+// time (if one was given).
 void TestClockSet(DWORD ms);
 void TestClockAdvance(DWORD ms);
 void TestClockClear();

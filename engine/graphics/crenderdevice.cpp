@@ -92,6 +92,9 @@ void Box(HWND owner, const char* text, UINT type)
     MessageBoxA(owner, text, CAPTION, type);
 }
 
+// The frame asks for a device again after a failed recovery; the player hears of it once a loss.
+bool g_bRecoveryBoxShown = false;
+
 HWND WindowHandle(CBaseWnd* window)
 {
     return window ? window->GetHwnd() : nullptr;
@@ -209,6 +212,7 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
     CTimer::BeginPeriod();
     s_hWnd = WindowHandle(window);
     s_lost = false;
+    g_bRecoveryBoxShown = false;
     s_inScene = false;
     s_d3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (!s_d3d)
@@ -677,7 +681,9 @@ bool CRenderDevice::RestoreLostDevice()
         if (!s_d3d || !CreateDevice(true))
         {
             CLog::Print("CRenderDevice::RestoreLostDevice: failed to create the Direct3D device");
-            Box(s_hWnd, "Sorry, Can't create Direct3D device.", MB_ICONSTOP | MB_TASKMODAL);
+            if (!g_bRecoveryBoxShown)
+                Box(s_hWnd, "Sorry, Can't create Direct3D device.", MB_ICONSTOP | MB_TASKMODAL);
+            g_bRecoveryBoxShown = true;
             return false;
         }
     }
@@ -687,5 +693,6 @@ bool CRenderDevice::RestoreLostDevice()
     SetDefaultStates();
     CBaseRenderResource::RecreateAll();
     s_lost = false;
+    g_bRecoveryBoxShown = false;
     return true;
 }

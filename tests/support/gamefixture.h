@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
+#include "tools/lib/jpgwriter.h"
 #include "tools/lib/sheetwriter.h"
 #include "tools/lib/symwriter.h"
 #include "tools/lib/tgawriter.h"
@@ -176,13 +177,44 @@ protected:
         WriteData(name + ".tga",
                   vp3tools::WriteTga(tga, std::vector<uint8_t>(size_t(tga.width) * h * 4, 0xFF)));
     }
+    // A logo picture: listed from <base>/logo, loaded by its bare name from the data folder.
+    void WriteLogo(const std::string& name, uint32_t w, uint32_t h, bool inData = true)
+    {
+        vp3tools::JpgDesc jpg;
+        jpg.width = w;
+        jpg.height = h;
+        std::vector<uint8_t> bytes = vp3tools::WriteJpg(jpg, std::vector<uint8_t>(size_t(w * h * 3), 0x80));
+        WriteBytes(m_Base / "logo" / name, bytes);
+        if (inData)
+            WriteData(name, bytes);
+    }
+#ifdef VP3_DEMO_DIR
+    // The generated demo data set: its paks (or its loose files) as the data folder, named by
+    // game.ini, and its logo folder.
+    static std::filesystem::path DemoDir()
+    {
+        return VP3_DEMO_DIR;
+    }
+    void UseDemoData(bool loose = false)
+    {
+        const std::filesystem::path data = DemoDir() / (loose ? "loose" : "data");
+        WriteSettings("scr_windowed = true\r\ndata_path = \"" + data.string() + "\"\r\n");
+        CGameApp::SetProgramFolder(DemoDir().c_str());
+    }
+#endif
     // game.ini in the save folder, before the start.
     void WriteSettings(const std::string& text)
     {
         WriteBytes(SaveFile("game.ini"), std::vector<uint8_t>(text.begin(), text.end()));
     }
-    std::filesystem::path SaveFolder() const { return m_Home / "vp3"; }
-    std::filesystem::path SaveFile(const std::string& name) const { return SaveFolder() / name; }
+    std::filesystem::path SaveFolder() const
+    {
+        return m_Home / "vp3";
+    }
+    std::filesystem::path SaveFile(const std::string& name) const
+    {
+        return SaveFolder() / name;
+    }
     static std::vector<uint8_t> ReadBytes(const std::filesystem::path& p)
     {
         std::ifstream in(p, std::ios::binary);
@@ -206,12 +238,17 @@ protected:
         {
             TestClockAdvance(30);
             GamePumpMessages();
+            if (!GameIsRunning())
+                break; // the loop would have ended after that dispatch
             RunFrame();
             Sleep(10);
         }
     }
     // Passes until the game has played that many seconds (rounded up to whole passes).
-    void RunFor(float seconds) { Pass(int(seconds / 0.04f + 0.999f)); }
+    void RunFor(float seconds)
+    {
+        Pass(int(seconds / 0.04f + 0.999f));
+    }
     // Shuts the game down as the entry point does after the loop.
     void Stop()
     {

@@ -138,8 +138,10 @@ void DemoSet::AddDialog(const DialogCue& cue)
 
 const DemoFont& DemoSet::Font(const std::string& name)
 {
-    size_t at = name.find_last_of('_');
-    int size = at == std::string::npos ? 0 : std::atoi(name.c_str() + at + 1);
+    size_t at = name.size();
+    while (at > 0 && name[at - 1] >= '0' && name[at - 1] <= '9')
+        at--;
+    int size = at < name.size() ? std::atoi(name.c_str() + at) : 0;
     if (size <= 0)
     {
         Fail("font '" + name + "' does not end in its pixel size");

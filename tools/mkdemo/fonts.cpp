@@ -40,7 +40,9 @@ void WriteFont(DemoSet& set, const std::string& name)
 
 MKDEMO_AREA("fonts")
 {
-    for (const char* name : {"arial_b_15", "arial_b_20", "a_stamper_b_21", "beeskneesitcpee_48"})
+    // The last is the statistics overlay's.
+    for (const char* name :
+         {"arial_b_15", "arial_b_20", "a_stamper_b_21", "beeskneesitcpee_48", "font_courier10"})
         WriteFont(set, name);
 }
 } // namespace mkdemo

@@ -19,8 +19,9 @@ const char* GlobalScript()
 --   give      { {trigger = T, zone = name or nil, dialog = id, object = hidden object}, ... }
 --   use       { {item = name, object = active object, effect = function, after = A}, ... }
 --   click     { {zone = name, trigger = T, dialog = id or nil, after = A}, ... }
---   final     A, run once every target, give, use and click is done (default "end"; "none")
---   minigame  function run when the mini-game finished, before what follows it
+--   final     A, run once every target, give, use and click is done, aside from what only the
+--             mini-game opens (default "end"; "none"); once that is done too, the end dialog
+--   minigame  function run when the mini-game finished, before the gives it opens
 --   on_end    { [animation or actor] = function } for animations that move the story on
 -- T: nil or "targets" (all targets found), "minigame", "start", {found = {...}}, {uses = n}
 -- A: "minigame" (StartMiniGame), "end" (the end dialog, whose stop starts next), a function,
@@ -98,6 +99,7 @@ local function Run(s, r, st, a)
     if a == "minigame" then
         StartMiniGame()
     elseif a == "end" then
+        st.ended = true
         StartDialog(s .. "_end")
     elseif type(a) == "function" then
         a()
@@ -165,19 +167,23 @@ local function Advance(s, r, st)
             ActiveObjectSetCursorType(c.zone, "question")
         end
     end
-    if st.finished or st.busy then
+    if st.busy or st.ended then
         return
     end
     if not Holds(r, st, "targets") then
         return
     end
-    for i in ipairs(r.give or {}) do
-        if not st.given[i] then
+    -- Before the mini-game, what only the mini-game opens does not count.
+    local later = {}
+    for i, g in ipairs(r.give or {}) do
+        if g.trigger == "minigame" and not st.minigame then
+            later[g.object] = true
+        elseif not st.given[i] then
             return
         end
     end
-    for i in ipairs(r.use or {}) do
-        if not st.used[i] then
+    for i, u in ipairs(r.use or {}) do
+        if not st.used[i] and not later[u.item] then
             return
         end
     end
@@ -186,8 +192,13 @@ local function Advance(s, r, st)
             return
         end
     end
-    st.finished = true
-    Run(s, r, st, r.final or "end")
+    if not st.finished then
+        st.finished = true
+        Run(s, r, st, r.final or "end")
+    elseif st.minigame then
+        -- What the mini-game opened is done too.
+        Run(s, r, st, "end")
+    end
 end
 
 function Demo_Found(item)
@@ -307,7 +318,8 @@ function Scene(s, r)
         DelayedCall(0, "Demo_Found", item)
     end
     _G[s .. "_OnSceneClick"] = function(x, y, item)
-        if y < 690 then
+        -- A click on nothing above the strip is a misclick (presses on strip slots come here too).
+        if item == nil and y < 690 then
             IncrementPinaltie()
         end
     end
@@ -413,7 +425,7 @@ function Scene(s, r)
                 return
             end
         end
-        StartDialog(s .. "_end")
+        Run(s, r, st, "end")
     end
     _G[s .. "_OnAnimationStart"] = function(name)
     end

@@ -7,10 +7,12 @@
 // content (tables, pictures, actors, records) through the same helpers.
 #include "tools/lib/actorfigure.h"
 #include "tools/mkdemo/emitters.h"
+#include "tools/mkdemo/gameui.h"
 #include "tools/mkdemo/pictures.h"
 #include "tools/mkdemo/scenekit.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace mkdemo
 {
@@ -106,64 +108,169 @@ const std::vector<LocationInfo>& Locations()
     return table;
 }
 
-// The actor files each location loads (the file name; the scene addresses it by its own name).
-const std::vector<std::pair<const char*, std::vector<const char*>>>& ActorFiles()
+// The actors each location loads: the file (without ".act") and the name the scene uses.
+struct ActorInfo
 {
-    static const std::vector<std::pair<const char*, std::vector<const char*>>> table = {
-        {"loc01", {"tobik", "varko01", "extinguisher"}},
+    const char* file;
+    const char* name;
+};
+
+const std::vector<std::pair<const char*, std::vector<ActorInfo>>>& Actors()
+{
+    static const std::vector<std::pair<const char*, std::vector<ActorInfo>>> table = {
+        {"loc01", {{"tobik", "tobik"}, {"varko01", "varko"}, {"extinguisher", "extinguisher"}}},
         {"loc03",
-         {"varko03", "fireman", "fireman2", "tobik03", "loc03_brick", "krishka_gidrenta03", "vedro03"}},
-        {"loc05", {"varko05", "varko05_2", "varko05_3", "fromage", "fromage_2"}},
-        {"loc07", {"varko07", "varko07_2", "mehanik1", "mehanik2", "rat"}},
-        {"loc09", {"varko09", "tobik09", "tobik09_2", "dog"}},
-        {"loc11", {"varko11", "varko11_2", "tobik11", "loc11_lever", "loc11_spear", "loc11_axe"}},
-        {"loc13", {"varko13", "tobik13", "loc13_kapkan", "loc13_feather"}},
-        {"loc15", {"varko15", "loc15_lever"}},
-        {"loc16", {"varko16", "zelmo16"}},
-        {"loc17", {"varko17", "zelmo17"}},
-        {"loc18", {"varko18", "varko_cowboy18", "vadrin18"}},
+         {{"varko03", "varko"},
+          {"fireman", "fireman"},
+          {"fireman2", "fireman2"},
+          {"tobik03", "tobik"},
+          {"loc03_brick", "brick"},
+          {"krishka_gidrenta03", "krishka_gidranta"},
+          {"vedro03", "vedro"}}},
+        {"loc05",
+         {{"varko05", "varko"},
+          {"varko05_2", "varko2"},
+          {"varko05_3", "varko3"},
+          {"fromage", "fromage"},
+          {"fromage_2", "fromage2"}}},
+        {"loc07",
+         {{"varko07", "varko"},
+          {"varko07_2", "varko2"},
+          {"mehanik1", "mehanik"},
+          {"mehanik2", "mehanik2"},
+          {"rat", "rat"}}},
+        {"loc09", {{"varko09", "varko"}, {"tobik09", "tobik"}, {"tobik09_2", "tobik2"}, {"dog", "dog"}}},
+        {"loc11",
+         {{"varko11", "varko"},
+          {"varko11_2", "varko2"},
+          {"tobik11", "tobik"},
+          {"loc11_lever", "lever"},
+          {"loc11_spear", "spear"},
+          {"loc11_axe", "axe"}}},
+        {"loc13",
+         {{"varko13", "varko"},
+          {"tobik13", "tobik"},
+          {"loc13_kapkan", "kapkan"},
+          {"loc13_feather", "feather"}}},
+        {"loc15", {{"varko15", "varko"}, {"loc15_lever", "lever"}}},
+        {"loc16", {{"varko16", "varko"}, {"zelmo16", "zelmo"}}},
+        {"loc17", {{"varko17", "varko"}, {"zelmo17", "zelmo"}}},
+        {"loc18", {{"varko18", "varko"}, {"varko_cowboy18", "varko_cowboy"}, {"vadrin18", "vadrin"}}},
         {"loc19",
-         {"varko_cowboy19", "vadrin19", "bull19", "loc16_bull_ring", "loc16_bull_horn_left",
-          "loc16_bull_horn_right"}},
-        {"loc21", {"varko_cowboy21", "actor21", "vadrin21", "vadrin21_2"}},
+         {{"varko_cowboy19", "varko"},
+          {"vadrin19", "vadrin"},
+          {"bull19", "bull"},
+          {"loc16_bull_ring", "bull_ring"},
+          {"loc16_bull_horn_left", "bull_horn_left"},
+          {"loc16_bull_horn_right", "bull_horn_right"}}},
+        {"loc21",
+         {{"varko_cowboy21", "varko"},
+          {"actor21", "actor"},
+          {"vadrin21", "vadrin_2"},
+          {"vadrin21_2", "vadrin"}}},
         {"loc23",
-         {"varko23", "vadrin23", "vadrin23_2", "vadrin23_3", "bull23", "loc23_beret", "loc23_ochki",
-          "loc23_polotence"}},
-        {"loc25", {"varko25", "kinomagnat25", "enot25", "loc25_oskar", "loc25_stakan"}},
-        {"loc26", {"varko26", "varko26_2", "cerberus26", "loc26_stone"}},
-        {"loc28", {"varko28", "tobik28"}},
+         {{"varko23", "varko"},
+          {"vadrin23", "vadrin"},
+          {"vadrin23_2", "vadrin2"},
+          {"vadrin23_3", "vadrin3"},
+          {"bull23", "bull"},
+          {"loc23_beret", "beret"},
+          {"loc23_ochki", "glasses"},
+          {"loc23_polotence", "polotence"}}},
+        {"loc25",
+         {{"varko25", "varko"},
+          {"kinomagnat25", "kinomagnat"},
+          {"enot25", "enot"},
+          {"loc25_oskar", "oskar"},
+          {"loc25_stakan", "stakan"}}},
+        {"loc26",
+         {{"varko26", "varko"},
+          {"varko26_2", "varko2"},
+          {"cerberus26", "cerberus"},
+          {"loc26_stone", "stone"}}},
+        {"loc28", {{"varko28", "varko"}, {"tobik28", "tobik"}}},
         {"loc30",
-         {"varko30", "varko30_2", "varko30_3", "tobik30", "zelmo30", "loc30_trident", "loc30_ladder",
-          "loc30_feather"}},
+         {{"varko30", "varko"},
+          {"varko30_2", "varko2"},
+          {"varko30_3", "varko3"},
+          {"tobik30", "tobik"},
+          {"zelmo30", "zelmo"},
+          {"loc30_trident", "trident"},
+          {"loc30_ladder", "ladder"},
+          {"loc30_feather", "feather"}}},
     };
     return table;
 }
 
-// Box figures with their idle, talk and action tracks, in a row in front of the default camera
-// until the scenes' cameras place them (provisional).
+const std::vector<ActorInfo>& ActorsOf(const std::string& scene)
+{
+    static const std::vector<ActorInfo> none;
+    for (const auto& [name, actors] : Actors())
+        if (scene == name)
+            return actors;
+    return none;
+}
+
+// Where the i-th of n things stands: a row across the view of the provisional camera below.
+float RowX(size_t i, size_t n)
+{
+    return -1.2f + 2.4f * (float(i) + 0.5f) / float(n);
+}
+
+// Box figures with their idle, talk and action tracks and the file name on the chest.
 void WriteActors(DemoSet& set, const std::string& scene)
 {
-    for (const auto& [name, files] : ActorFiles())
+    const std::vector<ActorInfo>& actors = ActorsOf(scene);
+    for (size_t i = 0; i < actors.size(); i++)
     {
-        if (scene != name)
+        const std::string file = actors[i].file;
+        if (set.HasFile(file + ".act"))
             continue;
-        for (size_t i = 0; i < files.size(); i++)
-        {
-            if (set.HasFile(std::string(files[i]) + ".act"))
-                continue;
-            vp3tools::FigureDesc figure;
-            figure.name = files[i];
-            figure.height = 0.6f + 0.4f * float(DemoSet::Seed(files[i]) % 100) / 100.0f;
-            float x = -0.9f + 1.8f * (float(i) + 0.5f) / float(files.size());
-            figure.feet = {x, 0.0f, -x};
-            figure.color = NameColor(files[i]);
-            // The name on the chest.
-            figure.texture = std::string(files[i]) + "_chest";
-            set.AddFile(figure.texture + ".tga", LabelledObject(set, files[i], 128, 64).Tga32());
-            for (const vp3tools::KitFile& f : vp3tools::BuildFigure(figure))
-                set.AddFile(f.name, f.bytes);
-        }
+        vp3tools::FigureDesc figure;
+        figure.name = file;
+        figure.height = 0.6f + 0.4f * float(DemoSet::Seed(file) % 100) / 100.0f;
+        figure.feet = {RowX(i, actors.size()), 0.0f, 0.0f};
+        figure.color = NameColor(file);
+        figure.texture = file + "_chest";
+        set.AddFile(figure.texture + ".tga", LabelledObject(set, actors[i].name, 128, 64).Tga32());
+        for (const vp3tools::KitFile& f : vp3tools::BuildFigure(figure))
+            set.AddFile(f.name, f.bytes);
     }
+}
+
+// "<scene>_scene.csv", read by the data-driven location: the files when they are not named after
+// the scene, a provisional camera and light, the actors and the emitters (the location issues
+// add the scene objects).
+void WriteSceneTable(DemoSet& set, const LocationInfo& loc)
+{
+    const std::string s = loc.name;
+    auto row = [](std::vector<std::string> cells)
+    {
+        cells.resize(10);
+        std::string line;
+        for (size_t i = 0; i < cells.size(); i++)
+            line += (i ? ";" : "") + cells[i];
+        return line + "\r\n";
+    };
+    std::string csv = row({"kind", "a", "b", "c", "d", "e", "f", "g", "h", "i"});
+    if (s == "loc16")
+    {
+        csv += row({"window", "loc09.wnd"});
+        csv += row({"sheet", "loc09"});
+        csv += row({"items", "-"});
+    }
+    csv += row({"camera", "0", "0.9", "3.2", "0", "0.5", "0", "0.6024178"});
+    csv += row({"light", "-0.4", "-0.8", "-0.5", "0xFFFFFF"});
+    csv += row({"ambient", "0x505050"});
+    for (const ActorInfo& a : ActorsOf(s))
+        csv += row({"actor", std::string(a.file) + ".act", a.name});
+    for (size_t i = 0; i < loc.emitters.size(); i++)
+    {
+        char x[32];
+        std::snprintf(x, sizeof x, "%.3f", RowX(i, loc.emitters.size()));
+        csv += row({"emitter", loc.emitters[i], x, "0.3", "0"});
+    }
+    set.AddText(s + "_scene.csv", csv);
 }
 
 struct ComicsInfo
@@ -214,6 +321,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
         if (!set.HasFile(e))
             AddEmitter(set, e);
     WriteActors(set, s);
+    WriteSceneTable(set, loc);
     set.AddDialog({s + "_end", loc.speaker, "That is all here. On to the next place!", ""});
 
     if (s == "loc16")
@@ -245,10 +353,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     set.AddSheet(s, sheet);
 
     // The item table and its sheet: one row per hidden object (none yet).
-    set.AddText(s + "_inv_items.csv", "");
-    SheetBuilder items;
-    items.AddFrame(Canvas(1, 1));
-    set.AddSheet(s + "_inv_items", items);
+    AddItemTable(set, s, {});
 
     std::string script = "Scene(" + LuaString(s) + ", {next = " + LuaString(loc.next) + "})\n";
     set.AddText(s + ".lua", script);

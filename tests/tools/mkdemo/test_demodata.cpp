@@ -8,6 +8,8 @@
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/sprite_fixture.h"
 #include "engine/gui/cguiwindow.h"
+#include "engine/sound/csoundfileogg.h"
+#include "engine/sound/csoundfilewave.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +66,7 @@ std::vector<std::string> FilesTheGameLoads()
             names.push_back(std::string(font) + ext);
     for (const char* s : LOCATIONS)
         for (const char* ext : {".lua", ".wnd", ".dat", ".tga", "_inv_items.csv", "_inv_items.dat",
-                                "_inv_items.tga", "_end.ogg"})
+                                "_inv_items.tga", "_end.ogg", "_scene.csv"})
             names.push_back(std::string(s) + ext);
     for (const char* m : MINI_GAMES)
         for (const char* ext : {"_1.wnd", "_2.wnd"})
@@ -151,7 +153,11 @@ TEST_P(DemoDataTest, FontsCarryEveryCharacterOfTheirRange)
     {
         const char* name;
         uint32_t pixels;
-    } fonts[] = {{"arial_b_15", 15}, {"arial_b_20", 20}, {"a_stamper_b_21", 21}, {"beeskneesitcpee_48", 48}};
+    } fonts[] = {{"arial_b_15", 15},
+                 {"arial_b_20", 20},
+                 {"a_stamper_b_21", 21},
+                 {"beeskneesitcpee_48", 48},
+                 {"font_courier10", 10}};
     for (const auto& spec : fonts)
     {
         CFont* font = CFontsManager::GetFont(spec.name);
@@ -229,6 +235,42 @@ TEST_P(DemoDataTest, SheetsHaveTheFramesOfTheirTables)
     EXPECT_EQ(r->width, 1024u);
     EXPECT_EQ(r->height, 768u);
     delete logo;
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+TEST_P(DemoDataTest, EverySoundDecodesAndTheLoopsAndVoicesHaveTheirLengths)
+{
+    std::vector<std::string> sounds = FilesEndingWith(".ogg");
+    for (const std::string& wav : FilesEndingWith(".wav"))
+        sounds.push_back(wav);
+    EXPECT_GE(sounds.size(), 10u + 17u);
+    const struct
+    {
+        const char* name;
+        float seconds;
+    } lengths[] = {
+        {"music_scene.ogg", 8.0f}, {"10.ogg", 8.0f}, {"loc01_end.ogg", 1.5f}, {"loc16_talk2.ogg", 1.5f}};
+    for (const std::string& name : sounds)
+    {
+        CFile* file = CFileSystem::FindFile(name.c_str());
+        ASSERT_NE(file, nullptr) << name;
+        ASSERT_TRUE(file->Open()) << name;
+        CSoundFile* sound = nullptr;
+        if (name.compare(name.size() - 4, 4, ".ogg") == 0)
+            sound = new CSoundFileOgg();
+        else
+            sound = new CSoundFileWave();
+        sound->Load(file);
+        EXPECT_GT(sound->GetDuration(), 0.05f) << name;
+        for (const auto& l : lengths)
+        {
+            if (name == l.name)
+            {
+                EXPECT_NEAR(sound->GetDuration(), l.seconds, 0.01f) << name;
+            }
+        }
+        delete sound; // closes the file
+    }
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 

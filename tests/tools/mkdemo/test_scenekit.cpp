@@ -307,6 +307,45 @@ TEST_F(SceneKitTest, TheStripHoldsEightAndIsFedAsTargetsLeave)
                                                              "HintShow(100, 200)", "HintTimerReset()"}));
 }
 
+TEST_F(SceneKitTest, AMiniGameEndsTheSceneAfterWhatItOpens)
+{
+    // The mini-game comes once the target is found; then it hands over a key, used on a lock.
+    ASSERT_TRUE(Run("Scene(\"loc99\", {next = \"loc98\", targets = {\"a\"}, final = \"minigame\", "
+                    "give = {{trigger = \"minigame\", object = \"key\"}}, use = {{item = \"key\", object = "
+                    "\"lock\"}}}) CURRENT = \"loc99\""))
+        << m_Error;
+    Do("loc99_Start()");
+    EXPECT_TRUE(Has(Do("Demo_Found(\"a\")"), "StartMiniGame()")) << "the use waits for the key";
+    std::vector<std::string> finish = Do("loc99_OnMiniGameFinish()");
+    EXPECT_TRUE(Has(finish, "HiddenObjectFind(\"key\")"));
+    EXPECT_FALSE(Has(finish, "StartDialog(\"loc99_end\")"));
+    Do("Demo_Found(\"key\")");
+    std::vector<std::string> use = Do("loc99_OnActiveObjectClick(\"lock\", \"key\")");
+    EXPECT_EQ(std::count(use.begin(), use.end(), "StartDialog(\"loc99_end\")"), 1);
+    EXPECT_FALSE(Has(use, "StartMiniGame()"));
+
+    // Without anything opened by it, the mini-game's end is the scene's end, once.
+    Enter("loc03");
+    Do("loc03_Start()");
+    EXPECT_EQ(Do("loc03_OnMiniGameFinish()"), std::vector<std::string>{"StartDialog(\"loc03_end\")"});
+}
+
+TEST_F(SceneKitTest, OnlyAnEmptyClickAboveTheStripIsAMisclick)
+{
+    Enter("loc05");
+    Do("loc05_Start()");
+    const struct
+    {
+        const char* click;
+        bool misclick;
+    } rows[] = {{"loc05_OnSceneClick(10, 20, nil)", true},
+                {"loc05_OnSceneClick(500, 689, nil)", true},
+                {"loc05_OnSceneClick(500, 700, nil)", false},
+                {"loc05_OnSceneClick(10, 20, \"item\")", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(Has(Do(row.click), "IncrementPinaltie()"), row.misclick) << row.click;
+}
+
 TEST_F(SceneKitTest, AMiniGameWinIsRecordedForItsHost)
 {
     Enter("loc03");
