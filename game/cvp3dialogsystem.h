@@ -10,8 +10,6 @@
 #include <cstdint>
 
 class CActor;
-class CMatrix4;
-class CSkeleton;
 class CSound;
 class CTextCtrl;
 
@@ -47,16 +45,6 @@ public:
     float GetReadingTimer() const { return m_fTimer; }
     bool HasPortrait() const { return m_bHeadHeight != 0; }
     float GetHeadHeight() const { return m_fHeadHeight; }
-
-    // The root bone above a bone: false when an index is out of range or the parents run in a
-    // cycle.
-    static bool FindRootBone(const CSkeleton* skeleton, uint32_t bone, uint32_t& root);
-    // The height of the head bone above its root bone in the bind pose; false as for FindRootBone.
-    static bool ComputeHeadHeight(const CSkeleton* skeleton, uint32_t head, float& height);
-    // The portrait camera's eye and target in world space from the pose's model matrices (world:
-    // the mesh's placement, null for none); false when the picture would be degenerate.
-    static bool ComputePortraitView(const CSkeleton* skeleton, uint32_t head, float headHeight,
-                                    const CMatrix4* world, CVec3& eye, CVec3& target);
 
 private:
     void FreeCues();

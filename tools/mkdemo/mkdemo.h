@@ -21,6 +21,9 @@
 // "strings.csv" from AddString, "dialogs.csv" from AddDialog, and one voice "<cue id>.ogg" per
 // cue. Randomness comes from Random seeded with Seed(file name), never from the clock.
 //
+// A location's scene objects, zones and script record go through MKDEMO_SCENE (scenecontent.h):
+// the "scenes" area writes its background, sheet, item table, scene table and script from them.
+//
 // Helpers: Canvas (pictures), SheetBuilder (sheets), pictures.h (labelled objects, backgrounds,
 // zones, buttons, window controls in pixels), synth.h (sounds). Fonts: set.Font("arial_b_15").
 //

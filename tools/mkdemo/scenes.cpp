@@ -9,6 +9,7 @@
 #include "tools/mkdemo/emitters.h"
 #include "tools/mkdemo/gameui.h"
 #include "tools/mkdemo/pictures.h"
+#include "tools/mkdemo/scenecontent.h"
 #include "tools/mkdemo/scenekit.h"
 
 #include <algorithm>
@@ -39,6 +40,42 @@ std::string LuaList(const std::vector<std::string>& names)
     for (size_t i = 0; i < names.size(); i++)
         out += (i ? ", " : "") + LuaString(names[i]);
     return out + "}";
+}
+
+std::map<std::string, SceneContentFn>& SceneContents()
+{
+    static std::map<std::string, SceneContentFn> contents;
+    return contents;
+}
+
+SheetBuilder LocationSheet(DemoSet& set, const SceneContent& content, uint16_t minFrames)
+{
+    SheetBuilder sheet;
+    bool minimal = content.hidden.empty() && content.overlays.empty();
+    for (uint16_t i = 0; i < minFrames; i++)
+        sheet.SetFrame(i, minimal ? LabelledObject(set, "#" + std::to_string(i), 48, 32) : Canvas(1, 1));
+    for (size_t i = 0; i < content.hidden.size(); i++)
+    {
+        const HiddenArt& h = content.hidden[i];
+        sheet.SetFrame(uint16_t(i), LabelledObject(set, h.name, h.w, h.h));
+    }
+    for (const OverlayArt& o : content.overlays)
+        sheet.SetFrame(o.frame, LabelledObject(set, o.name, o.w, o.h));
+    return sheet;
+}
+
+std::vector<std::string> ItemRows(const SceneContent& content)
+{
+    if (!content.items.empty())
+        return content.items;
+    std::vector<std::string> rows;
+    for (const HiddenArt& h : content.hidden)
+    {
+        std::string item = h.item.empty() ? h.name : h.item;
+        if (std::find(rows.begin(), rows.end(), item) == rows.end())
+            rows.push_back(item);
+    }
+    return rows;
 }
 
 namespace
@@ -241,7 +278,7 @@ void WriteActors(DemoSet& set, const std::string& scene)
 // "<scene>_scene.csv", read by the data-driven location: the files when they are not named after
 // the scene, a provisional camera and light, the actors and the emitters (the location issues
 // add the scene objects).
-void WriteSceneTable(DemoSet& set, const LocationInfo& loc)
+void WriteSceneTable(DemoSet& set, const LocationInfo& loc, const SceneContent& content)
 {
     const std::string s = loc.name;
     auto row = [](std::vector<std::string> cells)
@@ -270,6 +307,19 @@ void WriteSceneTable(DemoSet& set, const LocationInfo& loc)
         std::snprintf(x, sizeof x, "%.3f", RowX(i, loc.emitters.size()));
         csv += row({"emitter", loc.emitters[i], x, "0.3", "0"});
     }
+    auto num = [](double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    for (const HiddenArt& h : content.hidden)
+        csv += row({"hidden", h.name, h.item, h.addOnFind ? "1" : "0", num(h.x), num(h.y), num(h.depth)});
+    for (const OverlayArt& o : content.overlays)
+        csv += row({"overlay", o.name, num(o.frame), num(o.x), num(o.y), num(o.depth)});
+    for (const ZoneArt& z : content.zones)
+        csv += row({"zone", z.name, num(z.x0), num(z.y0), num(z.x1), num(z.y1), num(z.marker[0]),
+                    num(z.marker[1]), num(z.marker[2])});
     set.AddText(s + "_scene.csv", csv);
 }
 
@@ -320,8 +370,12 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     for (const char* e : loc.emitters)
         if (!set.HasFile(e))
             AddEmitter(set, e);
+    SceneContent content;
+    auto provider = SceneContents().find(s);
+    if (provider != SceneContents().end())
+        provider->second(set, content);
     WriteActors(set, s);
-    WriteSceneTable(set, loc);
+    WriteSceneTable(set, loc, content);
     set.AddDialog({s + "_end", loc.speaker, "That is all here. On to the next place!", ""});
 
     if (s == "loc16")
@@ -341,31 +395,37 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     if (s == "loc01")
         set.AddDialog({"loc01_intro", "varko", "Fire! We must put it out before it spreads.", ""});
 
-    Canvas back = GroupBackground(set, group, Title(s));
+    Canvas back = content.back;
+    if (back.Width() == 0)
+    {
+        back = GroupBackground(set, group, Title(s));
+        for (const ZoneArt& z : content.zones)
+            DrawZone(set, back, z.name, z.x0, z.y0, z.x1 - z.x0, z.y1 - z.y0);
+    }
     set.AddPicture(s + "_back", back);
     vp3tools::WndDesc wnd;
     wnd.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, s + "_back"));
     set.AddWindow(s + ".wnd", wnd);
 
-    SheetBuilder sheet;
-    for (uint16_t i = 0; i < loc.frames; i++)
-        sheet.SetFrame(i, LabelledObject(set, "#" + std::to_string(i), 48, 32));
-    set.AddSheet(s, sheet);
+    set.AddSheet(s, LocationSheet(set, content, loc.frames));
+    AddItemTable(set, s, ItemRows(content));
 
-    // The item table and its sheet: one row per hidden object (none yet).
-    AddItemTable(set, s, {});
-
-    std::string script = "Scene(" + LuaString(s) + ", {next = " + LuaString(loc.next) + "})\n";
+    std::string script = "Scene(" + LuaString(s) + ", {next = " + LuaString(loc.next) +
+                         (content.record.empty() ? "" : ", " + content.record) + "})\n";
     set.AddText(s + ".lua", script);
 
     if (loc.miniGame)
     {
         const std::string m = loc.miniGame;
         set.AddPicture(m + "_back", GroupBackground(set, group, m + ": the mini-game of " + s));
-        Canvas game(641, 458);
-        game.VerticalGradient(0xFF303848u, 0xFF181C24u);
-        game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
-        game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
+        Canvas game = content.game;
+        if (game.Width() == 0)
+        {
+            game = Canvas(641, 458);
+            game.VerticalGradient(0xFF303848u, 0xFF181C24u);
+            game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
+            game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
+        }
         set.AddPicture(m + "_game", game);
         vp3tools::WndDesc fade;
         fade.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, m + "_back"));
