@@ -38,7 +38,8 @@ void TestD3DCallLogEnable(bool enable);
 std::vector<std::string> TestD3DCallLogTake();
 // Refuses the next `times` calls of the named method ("Direct3DCreate8", "CreateDevice",
 // "GetAdapterDisplayMode", "CheckDeviceType", "CreateTexture", "CreateVertexBuffer",
-// "CreateIndexBuffer", "Lock", "LockRect", "Reset"); times -1 refuses until cleared.
+// "CreateIndexBuffer", "Lock", "LockRect", "GetSurfaceLevel", "Reset"); times -1 refuses until
+// cleared.
 void TestD3DRefuse(const char* method, int times);
 void TestD3DRefuseClear();
 // The display mode the adapter reports (format as a D3DFORMAT number); 0 restores the default.

@@ -292,7 +292,7 @@ HRESULT CD3D8Texture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface)
     if (!surface)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (level >= m_levels.size())
+    if (level >= m_levels.size() || D3D8Refused("GetSurfaceLevel"))
         return D3DERR_INVALIDCALL;
     AddRef();
     *surface = m_levels[level].surface;

@@ -242,10 +242,13 @@ TEST_F(PlayersTest, AWriteThatFailsHalfWayKeepsTheOldFile)
 
 TEST_F(PlayersTest, ASaveFolderPathTooLongForTheBufferIsRefused)
 {
-    // The folder itself fits the 260-character buffer; with "\vp3\" appended it would not.
-    std::filesystem::path deep = m_Base / std::string(120, 'a');
-    deep /= std::string(257 - deep.string().size() - 1, 'b');
-    ASSERT_EQ(deep.string().size(), 257u);
+    // The folder itself fits a MAX_PATH buffer; with "\vp3\" appended it would not.
+    const size_t target = MAX_PATH - 3;
+    std::filesystem::path deep = m_Base;
+    while (deep.string().size() + 201 < target - 100)
+        deep /= std::string(200, 'a');
+    deep /= std::string(target - deep.string().size() - 1, 'b');
+    ASSERT_EQ(deep.string().size(), target);
     std::filesystem::create_directories(deep);
     setenv("XDG_DATA_HOME", deep.c_str(), 1);
     LogCapture log;
