@@ -17,8 +17,12 @@ using LocationTest = SceneTest;
 
 TEST_F(LocationTest, LoadsItsTablesAndStarts)
 {
+    WriteScene();
+    ASSERT_TRUE(Start());
+    Pass();
+    // Only the scene's own loading is watched: the other windows of the game are not written.
     LogCapture log;
-    StartScene();
+    Lua("StartLocation('loc01')");
     EXPECT_EQ(Events(), "Start");
     CVP3Location* l = Location();
     EXPECT_EQ(l->GetMode(), uint32_t(CVP3Location::MODE_SCENE));
