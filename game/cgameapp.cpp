@@ -772,8 +772,9 @@ void CGameApp::LoadLogos()
             {
                 if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     continue;
-                std::strncpy(names[count], data.cFileName, MAX_PATH - 1);
-                names[count][MAX_PATH - 1] = 0;
+                const size_t n = strnlen(data.cFileName, MAX_PATH - 1);
+                std::memcpy(names[count], data.cFileName, n);
+                names[count][n] = 0;
                 ++count;
             } while (count < MAX_LOGOS && FindNextFileA(find, &data));
             FindClose(find);
