@@ -26,6 +26,7 @@
 #include "game/chinteffect.h"
 #include "game/cmainmenu.h"
 #include "game/cscriptsystem.h"
+#include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3localizer.h"
 #include "game/cvp3location.h"
@@ -197,7 +198,7 @@ void CGameApp::Init()
     s_pCursor = NEW CGameCursor();
     SetGameCursor(CIniConfig::GetBool("game_cursor"));
 
-    // The dialog system is created here once it exists.
+    s_pDialogSystem = NEW CVP3DialogSystem();
     s_pInventory = NEW CVP3Inventory();
     s_pHintEffect = NEW CHintEffect();
 
@@ -265,7 +266,8 @@ void CGameApp::Shutdown()
         s_pInventory->Release(nullptr);
     }
     s_pInventory = nullptr;
-    // The dialog system is deleted here once it exists.
+    delete s_pDialogSystem;
+    s_pDialogSystem = nullptr;
     delete s_pCursor;
     s_pCursor = nullptr;
     DeleteLogos();
@@ -415,7 +417,9 @@ void CGameApp::Process(float dt)
             ProcessExitQuestion(s_pMessageBox->GetPressed());
             break;
         }
-        // The trophy hall and the dialog system run here once they exist.
+        // The trophy hall runs here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Update(dt);
         break;
     case STATE_LOCATION:
     {
@@ -440,7 +444,8 @@ void CGameApp::Process(float dt)
             break;
         if (s_pHintEffect)
             s_pHintEffect->Update(dt);
-        // The dialog system runs here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Update(dt);
         if (changed())
             break;
         if (s_pCurrentLocation)
@@ -485,7 +490,8 @@ void CGameApp::Render()
             s_pInventory->Render();
         if (s_pHintEffect)
             s_pHintEffect->Render();
-        // The dialog system is drawn here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Render();
         if (s_pGameMenu && s_pGameMenu->IsActive())
             s_pGameMenu->Render();
         if (s_pMessageBox && s_pMessageBox->IsActive())
