@@ -214,6 +214,7 @@ void CGameApp::Init()
 
     CScriptSystem::SetSceneNameSource(&CurrentSceneName);
     CScriptSystem::SetSceneChangeSource(&GetSceneChangeCount);
+    CScriptSystem::SetBindings(CScriptSystem::GetBindingTable());
     CScriptSystem::Init();
     CScriptSystem::AddScriptFile("global.lua");
 
