@@ -2,6 +2,7 @@
 
 #include "game/cgameapp.h"
 #include "game/cplayerinfo.h"
+#include "game/cvp3prizehall.h"
 #include "game/coverlaysprite.h"
 
 namespace
@@ -58,6 +59,7 @@ void CVP3Com01::Start()
         player->SetTrophyMask(0);
         player->SetFinished(false);
     }
-    // The trophy hall shows no trophies from here on once it exists.
+    if (CVP3PrizeHall* hall = CGameApp::GetPrizeHall())
+        hall->SetMask(0);
     CVP3ComicsPage::Start();
 }

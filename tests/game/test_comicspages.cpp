@@ -5,6 +5,7 @@
 #include "game/coverlaysprite.h"
 #include "game/cscriptsystem.h"
 #include "game/cvp3comicspage.h"
+#include "game/cvp3prizehall.h"
 #include "game/locations/cvp3com01.h"
 #include "support/gamefixture.h"
 #include "support/logcapture.h"
@@ -132,10 +133,13 @@ TEST_F(ComicsTest, TheFirstPageBeginsANewGameForTheCurrentPlayer)
     CPlayerInfo* info = CGameApp::GetCurrentPlayer();
     info->SetTrophyMask(0x1234);
     info->SetFinished(true);
+    ASSERT_NE(CGameApp::GetPrizeHall(), nullptr);
+    CGameApp::GetPrizeHall()->SetMask(0x1234);
     Lua("StartLocation('com01')");
     ASSERT_NE(dynamic_cast<CVP3Com01*>(CGameApp::GetCurrentLocation()), nullptr);
     EXPECT_EQ(info->GetTrophyMask(), 0u);
     EXPECT_FALSE(info->IsFinished());
+    EXPECT_EQ(CGameApp::GetPrizeHall()->GetMask(), 0u); // the hall shows no trophies
     EXPECT_STREQ(info->GetLastLocation(), "com01");
 }
 } // namespace
