@@ -12,6 +12,7 @@
 #include "engine/gui/cimagectrl.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
+#include "game/cgamemenu.h"
 #include "game/cscriptsystem.h"
 #include "game/csvtext.h"
 #include "game/ctooltip.h"
@@ -445,7 +446,9 @@ void CVP3Inventory::OnCommand(const char* name)
         CScriptSystem::CallEvent(SCRIPT_EVENT_TARGETS_CLICK, nullptr, 0);
     else if (StrCompare(name, "menu") == 0)
     {
-        // The in-game menu opens here (unless it is active already) once it exists.
+        CGameMenu* menu = CGameApp::GetGameMenu();
+        if (menu && !menu->IsActive())
+            menu->SetActive(true);
     }
     else
         return;
