@@ -30,11 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     CParticleEmitter emitter;
                     if (!emitter.Load("fuzz.emt"))
                         return;
-                    // A pre-run is 256 updates: only small emitters get one, so a run stays fast.
-                    if (emitter.GetMaxParticles() > 16)
+                    // A pre-run is 256 updates and each update rebuilds every particle's quad: large emitters
+                    // get no pre-run and one update, so that a run stays fast.
+                    const bool large = emitter.GetMaxParticles() > 16;
+                    if (large)
                         emitter.GetParams()->flags &= ~uint32_t(CParticleEmitter::FLAG_PRERUN);
                     emitter.Start(true);
-                    for (int i = 0; i < 4; i++)
+                    for (int i = 0; i < (large ? 1 : 4); i++)
                         emitter.Update(0.25f, nullptr);
                     uint32_t n = 0;
                     CParticle* const* live = emitter.GetParticles(n);
