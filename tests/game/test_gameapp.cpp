@@ -4,7 +4,9 @@
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/csprite.h"
 #include "engine/gui/cguiwindow.h"
+#include "game/cdialogbox.h"
 #include "game/cgamecursor.h"
+#include "game/cvp3localizer.h"
 #include "game/locations/scenetable.h"
 #include "support/gamefixture.h"
 #include "support/logcapture.h"
@@ -262,3 +264,93 @@ TEST_F(GameAppTest, DrawingResumesWhenADeviceComesBackAfterAFailedRecovery)
     EXPECT_EQ(PresentsIn(2), 2);
 }
 } // namespace
+
+#ifdef VP3_DEMO_DIR
+namespace
+{
+// On the demo data, which has the message box's window.
+class ExitQuestionTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        UseDemoData();
+        ASSERT_TRUE(Start());
+        Pass();
+    }
+    static CDialogBox* Box() { return CGameApp::GetMessageBox(); }
+    static std::u16string BoxText() { return Box()->GetText() ? Box()->GetText() : u""; }
+    static std::u16string ExitText() { return CVP3Localizer::Get("mb_text_exit"); }
+};
+
+TEST_F(ExitQuestionTest, DuringTheLogosTheExitQuestionCannotOpen)
+{
+    ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOGOS));
+    SendMessageW(Hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Box()->IsActive());
+    Pass();
+    EXPECT_FALSE(Box()->IsActive());
+    EXPECT_TRUE(GameIsRunning());
+}
+
+TEST_F(ExitQuestionTest, ClosingTheWindowAsksOnceAndTheAnswersDoWhatTheySay)
+{
+    Click(60, 720); // past the logo
+    ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_MAIN_MENU));
+    ASSERT_FALSE(Box()->IsActive());
+    EXPECT_EQ(SendMessageW(Hwnd(), WM_CLOSE, 0, 0), 0);
+    ASSERT_TRUE(Box()->IsActive());
+    EXPECT_EQ(BoxText(), ExitText());
+    // A second close while the box is shown changes nothing.
+    Box()->Setup(u"Another question", CDialogBox::MODE_OK);
+    SendMessageW(Hwnd(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(BoxText(), u"Another question");
+
+    struct Case
+    {
+        const char* what;
+        bool exitText;
+        const char* pressed;
+        bool stillOpen, quits;
+    };
+    const Case cases[] = {
+        {"nothing pressed", true, nullptr, true, false},
+        {"another button", true, "mb_btn_ok", true, false},
+        {"yes to another question", false, "mb_btn_yes", true, false},
+        {"no", true, "mb_btn_no", false, false},
+        {"yes", true, "mb_btn_yes", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Box()->Setup(c.exitText ? CVP3Localizer::Get("mb_text_exit") : u"Another question",
+                     CDialogBox::MODE_YES_NO);
+        Box()->SetActive(true);
+        CGameApp::ProcessExitQuestion(c.pressed);
+        EXPECT_EQ(Box()->IsActive(), c.stillOpen);
+        EXPECT_EQ(CGameApp::IsQuitRequested(), c.quits);
+        EXPECT_EQ(std::filesystem::exists(SaveFile("vp3.sav")), c.quits); // the quit saves the players
+    }
+    Pass();
+    GamePumpMessages();
+    EXPECT_FALSE(GameIsRunning());
+}
+
+TEST_F(ExitQuestionTest, WhileTheBoxIsOpenTheCursorIsAPlainPointer)
+{
+    Click(60, 720);
+    CGameCursor* cursor = CGameApp::GetCursor();
+    cursor->SetMode(CGameCursor::MODE_QUESTION);
+    SendMessageW(Hwnd(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Box()->IsActive());
+
+    CGameApp::SetGameCursor(false);
+    cursor->Render();
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
+    Box()->SetActive(false);
+    cursor->Render();
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32651)));
+}
+} // namespace
+#endif

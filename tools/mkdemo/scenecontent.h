@@ -1,7 +1,8 @@
 #pragma once
-// What a location's area gives its scene files: the scene objects in the game's table order, the
-// zones, the item table and the script record. The scene files themselves (background, sheet,
-// item table, scene table, script) are written by the "scenes" area from it:
+// What a location's area gives its scene files: the camera, the scene objects in the game's table
+// order, the zones, the item table and the script record. An actor stands where the camera's ray
+// through the centre of the zone of its name meets the ground, else in a row across the view. The scene files
+// themselves (background, sheet, item table, scene table, script) are written by the "scenes" area from it:
 //
 //     MKDEMO_SCENE("loc03")
 //     {
@@ -43,15 +44,25 @@ struct ZoneArt
     float marker[3] = {0, 0, 0}; // (0, 0, 0): no marker
 };
 
+// The scene camera: eye, target and vertical field of view (provisional until the scene's own).
+struct SceneCamera
+{
+    float eye[3] = {0.0f, 0.9f, 3.2f};
+    float target[3] = {0.0f, 0.5f, 0.0f};
+    float fov = 0.6024178f;
+};
+
 struct SceneContent
 {
+    SceneCamera camera;
     std::vector<HiddenArt> hidden; // frame i is hidden object i
     std::vector<OverlayArt> overlays;
     std::vector<ZoneArt> zones;
-    std::vector<std::string> items; // the item table's rows; empty: one per hidden object's item
-    std::string record;             // fields of the Scene record after "next", as Lua text
-    Canvas back;                    // the scene's background; empty: the group's, with the zones
-    Canvas game;                    // the hosted mini-game's play area (641 x 458); empty: a plain one
+    std::vector<std::string> items;             // the item table's rows; empty: one per hidden object's item
+    std::string record;                         // fields of the Scene record after "next", as Lua text
+    std::vector<vp3tools::WndControl> controls; // the scene window's controls after "background"
+    Canvas back;                                // the scene's background; empty: the group's, with the zones
+    Canvas game; // the hosted mini-game's play area (641 x 458); empty: a plain one
 };
 
 using SceneContentFn = void (*)(DemoSet& set, SceneContent& content);
@@ -66,6 +77,9 @@ struct SceneContentRegistration
 SheetBuilder LocationSheet(DemoSet& set, const SceneContent& content, uint16_t minFrames);
 // The item table's rows: content.items, else each hidden object's item once, in table order.
 std::vector<std::string> ItemRows(const SceneContent& content);
+// Where the camera's ray through a render-target pixel meets the ground plane y = 0; false when
+// it does not (the ray runs level or upwards).
+bool GroundPoint(const SceneCamera& camera, float px, float py, float out[3]);
 } // namespace mkdemo
 
 #define MKDEMO_SCENE(scene)                                                                                  \

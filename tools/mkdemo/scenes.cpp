@@ -2,9 +2,9 @@
 // the scene kit), scene window, background, sheet, item table and item sheet, the windows of the
 // mini-game it hosts and the emitters it loads; the comics pages' sheets and the page window.
 //
-// The records here are the minimal ones: with nothing to find, a location plays its end dialog at
-// start and the dialog's stop starts the next scene. The location issues give each scene its
-// content (tables, pictures, actors, records) through the same helpers.
+// Without content from its area (MKDEMO_SCENE, scenecontent.h) a location's record is the minimal
+// one: with nothing to find, it plays its end dialog at start and the dialog's stop starts the
+// next scene.
 #include "tools/lib/actorfigure.h"
 #include "tools/mkdemo/emitters.h"
 #include "tools/mkdemo/gameui.h"
@@ -13,6 +13,7 @@
 #include "tools/mkdemo/scenekit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace mkdemo
@@ -76,6 +77,37 @@ std::vector<std::string> ItemRows(const SceneContent& content)
             rows.push_back(item);
     }
     return rows;
+}
+
+bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
+{
+    // The camera's axes as the engine's look-at builds them (up (0, 1, 0)), and the ray through
+    // the pixel as its unprojection does, with the 1024 x 768 aspect.
+    float f[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
+    auto normalize = [](float v[3])
+    {
+        float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        if (l > 0)
+            v[0] /= l, v[1] /= l, v[2] /= l;
+    };
+    normalize(f);
+    float r[3] = {f[2], 0.0f, -f[0]};
+    normalize(r);
+    float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+    float ys = 1.0f / std::tan(c.fov * 0.5f), xs = ys * float(SCREEN_HEIGHT) / float(SCREEN_WIDTH);
+    float dx = (2.0f * px / SCREEN_WIDTH - 1.0f) / xs, dy = -(2.0f * py / SCREEN_HEIGHT - 1.0f) / ys;
+    float d[3];
+    for (int i = 0; i < 3; i++)
+        d[i] = dx * r[i] + dy * u[i] + f[i];
+    if (d[1] >= -1e-6f)
+        return false;
+    float t = -c.eye[1] / d[1];
+    if (t <= 0)
+        return false;
+    for (int i = 0; i < 3; i++)
+        out[i] = c.eye[i] + t * d[i];
+    out[1] = 0.0f;
+    return true;
 }
 
 namespace
@@ -254,8 +286,8 @@ float RowX(size_t i, size_t n)
     return -1.2f + 2.4f * (float(i) + 0.5f) / float(n);
 }
 
-// Box figures with their idle, talk and action tracks and the file name on the chest.
-void WriteActors(DemoSet& set, const std::string& scene)
+// Box figures with their idle, talk and action tracks and the name on the chest.
+void WriteActors(DemoSet& set, const std::string& scene, const SceneContent& content)
 {
     const std::vector<ActorInfo>& actors = ActorsOf(scene);
     for (size_t i = 0; i < actors.size(); i++)
@@ -267,6 +299,13 @@ void WriteActors(DemoSet& set, const std::string& scene)
         figure.name = file;
         figure.height = 0.6f + 0.4f * float(DemoSet::Seed(file) % 100) / 100.0f;
         figure.feet = {RowX(i, actors.size()), 0.0f, 0.0f};
+        for (const ZoneArt& z : content.zones)
+        {
+            float at[3];
+            if (z.name == actors[i].name &&
+                GroundPoint(content.camera, (z.x0 + z.x1) * 0.5f, (z.y0 + z.y1) * 0.5f, at))
+                figure.feet = {at[0], at[1], at[2]};
+        }
         figure.color = NameColor(file);
         figure.texture = file + "_chest";
         set.AddFile(figure.texture + ".tga", LabelledObject(set, actors[i].name, 128, 64).Tga32());
@@ -289,6 +328,12 @@ void WriteSceneTable(DemoSet& set, const LocationInfo& loc, const SceneContent& 
             line += (i ? ";" : "") + cells[i];
         return line + "\r\n";
     };
+    auto num = [](double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.7g", v);
+        return std::string(text);
+    };
     std::string csv = row({"kind", "a", "b", "c", "d", "e", "f", "g", "h", "i"});
     if (s == "loc16")
     {
@@ -296,7 +341,9 @@ void WriteSceneTable(DemoSet& set, const LocationInfo& loc, const SceneContent& 
         csv += row({"sheet", "loc09"});
         csv += row({"items", "-"});
     }
-    csv += row({"camera", "0", "0.9", "3.2", "0", "0.5", "0", "0.6024178"});
+    const SceneCamera& c = content.camera;
+    csv += row({"camera", num(c.eye[0]), num(c.eye[1]), num(c.eye[2]), num(c.target[0]), num(c.target[1]),
+                num(c.target[2]), num(c.fov)});
     csv += row({"light", "-0.4", "-0.8", "-0.5", "0xFFFFFF"});
     csv += row({"ambient", "0x505050"});
     for (const ActorInfo& a : ActorsOf(s))
@@ -307,12 +354,6 @@ void WriteSceneTable(DemoSet& set, const LocationInfo& loc, const SceneContent& 
         std::snprintf(x, sizeof x, "%.3f", RowX(i, loc.emitters.size()));
         csv += row({"emitter", loc.emitters[i], x, "0.3", "0"});
     }
-    auto num = [](double v)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", v);
-        return std::string(text);
-    };
     for (const HiddenArt& h : content.hidden)
         csv += row({"hidden", h.name, h.item, h.addOnFind ? "1" : "0", num(h.x), num(h.y), num(h.depth)});
     for (const OverlayArt& o : content.overlays)
@@ -374,7 +415,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     auto provider = SceneContents().find(s);
     if (provider != SceneContents().end())
         provider->second(set, content);
-    WriteActors(set, s);
+    WriteActors(set, s, content);
     WriteSceneTable(set, loc, content);
     set.AddDialog({s + "_end", loc.speaker, "That is all here. On to the next place!", ""});
 
@@ -405,6 +446,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     set.AddPicture(s + "_back", back);
     vp3tools::WndDesc wnd;
     wnd.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, s + "_back"));
+    wnd.controls.insert(wnd.controls.end(), content.controls.begin(), content.controls.end());
     set.AddWindow(s + ".wnd", wnd);
 
     set.AddSheet(s, LocationSheet(set, content, loc.frames));

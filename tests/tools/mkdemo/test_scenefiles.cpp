@@ -78,4 +78,29 @@ TEST_F(SceneFilesTest, WithoutContentEveryFrameIsAPlaceholder)
     for (const vp3tools::SheetFrame& f : desc.frames)
         EXPECT_GT(f.width, 1u);
 }
+TEST(GroundPoint, TheRayThroughAPixelMeetsTheGround)
+{
+    SceneCamera camera;
+    camera.eye[0] = 0, camera.eye[1] = 2, camera.eye[2] = -5;
+    camera.target[0] = camera.target[1] = camera.target[2] = 0;
+    camera.fov = 0.6f;
+    float centre[3], right[3], low[3], left[3];
+    ASSERT_TRUE(GroundPoint(camera, 512, 384, centre));
+    EXPECT_NEAR(centre[0], 0.0f, 1e-4f) << "the centre looks at the target";
+    EXPECT_NEAR(centre[2], 0.0f, 1e-4f);
+    ASSERT_TRUE(GroundPoint(camera, 612, 384, right));
+    ASSERT_TRUE(GroundPoint(camera, 412, 384, left));
+    EXPECT_GT(right[0], 0.1f) << "+x is to the right when looking along +z";
+    EXPECT_NEAR(left[0], -right[0], 1e-4f);
+    ASSERT_TRUE(GroundPoint(camera, 512, 600, low));
+    EXPECT_LT(low[2], -0.1f) << "lower on the screen is nearer the camera";
+    EXPECT_GT(low[2], -5.0f);
+
+    // A level camera: the centre ray never reaches the ground, a ray below it does.
+    camera.eye[1] = 1, camera.target[1] = 1, camera.target[2] = 1;
+    float p[3];
+    EXPECT_FALSE(GroundPoint(camera, 512, 384, p));
+    EXPECT_FALSE(GroundPoint(camera, 512, 100, p));
+    EXPECT_TRUE(GroundPoint(camera, 512, 700, p));
+}
 } // namespace
