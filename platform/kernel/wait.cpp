@@ -180,10 +180,11 @@ std::shared_ptr<SyncObject> LookupSyncObject(HANDLE h, int kind)
     return std::move(context.result);
 }
 
-void PlatformSetMessageProbe(bool (*hasInput)())
+PlatformMessageProbe PlatformSetMessageProbe(PlatformMessageProbe hasInput)
 {
-    g_MessageProbe.store(hasInput, std::memory_order_release);
+    const PlatformMessageProbe previous = g_MessageProbe.exchange(hasInput, std::memory_order_acq_rel);
     PlatformWakeMessageWaiters();
+    return previous;
 }
 
 void PlatformWakeMessageWaiters()

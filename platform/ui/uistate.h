@@ -96,6 +96,9 @@ POINT ClientToSdl(const Window* w, int x, int y);
 // Calls the window procedure without holding the lock.
 LRESULT Call(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void Post(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The calling thread's queue, which is removed when the thread ends (as on Windows). Call
+// with the lock held.
+Queue& OwnQueue(State& s);
 // Sends (or, for SDL events, posts) the activation messages; nothing when nothing changes.
 void Activate(HWND hWnd, bool post);
 void Deactivate(HWND hWnd, bool post);

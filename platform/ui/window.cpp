@@ -456,6 +456,7 @@ HWND CreateWindowCommon(DWORD exStyle, const std::u16string& className, const st
         w->instance = instance;
         w->text = title;
         w->thread = std::this_thread::get_id();
+        OwnQueue(s); // the window's messages go to this thread's queue
         if (x == CW_USEDEFAULT)
         {
             x = 64;

@@ -310,19 +310,23 @@ bool HasInput()
 class KernelMsgWait : public testing::Test
 {
 protected:
+    // The window layer's probe, when an earlier test brought it in, goes back afterwards:
+    // the message tests that follow rely on it.
     void SetUp() override
     {
+        windowProbe = PlatformSetMessageProbe(nullptr);
         for (HANDLE& h : events)
             h = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     }
     void TearDown() override
     {
-        PlatformSetMessageProbe(nullptr);
+        PlatformSetMessageProbe(windowProbe);
         g_Input = false;
         for (HANDLE h : events)
             CloseHandle(h);
     }
     HANDLE events[4];
+    PlatformMessageProbe windowProbe = nullptr;
 };
 
 TEST_F(KernelMsgWait, TimesOutAndReportsTheSignalledEvent)

@@ -731,6 +731,34 @@ TEST(MessageWait, AQueuedMessageEndsTheWaitAndAnEmptyQueueTimesOut)
     EXPECT_EQ(queued, WAIT_OBJECT_0);
     EXPECT_EQ(after, WAIT_TIMEOUT);
 }
+
+// Thread ids are reused at once here: what an ended thread left in its queue must not reach the
+// next thread (which would see input that was never posted to it, or a quit request).
+TEST(MessageWait, AThreadsQueueEndsWithTheThread)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        std::thread(
+            []
+            {
+                PostMessageA(nullptr, WM_USER, 0, 0);
+                PostQuitMessage(1);
+            })
+            .join();
+        DWORD wait = 0;
+        BOOL peeked = TRUE;
+        std::thread(
+            [&]
+            {
+                wait = MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+                MSG m;
+                peeked = PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+            })
+            .join();
+        EXPECT_EQ(wait, WAIT_TIMEOUT) << "round " << round;
+        EXPECT_FALSE(peeked) << "round " << round;
+    }
+}
 } // namespace
 
 namespace
