@@ -318,17 +318,18 @@ void CSoundManager::Update()
         FadeStep(m_fMusicEffective, master * m_fMusicSetting.load(std::memory_order_relaxed));
 
     CSoundLock lock;
-    for (auto* node = m_Sounds.First(); node; node = m_Sounds.Next(node))
-    {
-        CSound* sound = node->value;
-        for (uint32_t i = 0; i < sound->GetInstanceCount(); ++i)
+    m_Sounds.ForEach(
+        [&](const auto* node)
         {
-            CSoundInstance* voice = sound->GetInstance(i);
-            if (!voice || voice->IsStopped())
-                continue;
-            if (voice->IsMusic() ? musicChanged : soundChanged)
-                voice->ApplyVolume();
-            voice->Update();
-        }
-    }
+            CSound* sound = node->value;
+            for (uint32_t i = 0; i < sound->GetInstanceCount(); ++i)
+            {
+                CSoundInstance* voice = sound->GetInstance(i);
+                if (!voice || voice->IsStopped())
+                    continue;
+                if (voice->IsMusic() ? musicChanged : soundChanged)
+                    voice->ApplyVolume();
+                voice->Update();
+            }
+        });
 }

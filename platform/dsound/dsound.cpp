@@ -281,13 +281,13 @@ HRESULT DirectSoundBuffer::GetStatus(LPDWORD pdwStatus)
 {
     if (!pdwStatus)
         return DSERR_INVALIDPARAM;
+    if (!IsPrimary())
+    {
+        *pdwStatus = m_voice.playing ? DSBSTATUS_PLAYING | (m_voice.looping ? DSBSTATUS_LOOPING : 0) : 0;
+        return DS_OK;
+    }
     std::lock_guard<std::mutex> lock(MixerMutex());
-    if (IsPrimary())
-        *pdwStatus = m_primaryPlaying ? (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING) : 0;
-    else if (m_voice.playing)
-        *pdwStatus = DSBSTATUS_PLAYING | (m_voice.looping ? DSBSTATUS_LOOPING : 0);
-    else
-        *pdwStatus = 0;
+    *pdwStatus = m_primaryPlaying ? (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING) : 0;
     return DS_OK;
 }
 

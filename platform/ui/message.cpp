@@ -14,6 +14,8 @@ namespace ui
 
 namespace
 {
+thread_local bool t_HasQueue = false;
+
 // Removes the queue of the thread it belongs to when that thread ends.
 struct QueueOwner
 {
@@ -31,6 +33,7 @@ Queue& OwnQueue(State& s)
     // Thread ids are reused: a later thread must not inherit what an ended one left unread.
     thread_local QueueOwner owner;
     (void)owner;
+    t_HasQueue = true;
     return s.queues[std::this_thread::get_id()];
 }
 
@@ -70,6 +73,9 @@ namespace
 // MsgWaitForMultipleObjects asks this whether the waiting thread has a message queued.
 bool HasQueuedInput()
 {
+    // Every wait of the sound thread asks: a thread that never had a queue answers at once.
+    if (!t_HasQueue)
+        return false;
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
     auto it = s.queues.find(std::this_thread::get_id());
