@@ -63,6 +63,9 @@ struct Queue
     int quitCode = 0;
 };
 
+// The desktop's handle, below every handle the program's windows get.
+inline const HWND kDesktopWindow = reinterpret_cast<HWND>(uintptr_t(0x8000));
+
 struct State
 {
     std::recursive_mutex lock;

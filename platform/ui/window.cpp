@@ -906,6 +906,8 @@ BOOL DestroyWindow(HWND hWnd)
 
 BOOL IsWindow(HWND hWnd)
 {
+    if (hWnd == kDesktopWindow)
+        return TRUE;
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
     return Find(hWnd) != nullptr;
@@ -1213,4 +1215,14 @@ HWND GetActiveWindow()
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
     return s.active;
+}
+
+HWND GetForegroundWindow()
+{
+    return GetActiveWindow();
+}
+
+HWND GetDesktopWindow()
+{
+    return kDesktopWindow;
 }

@@ -1,5 +1,6 @@
 // Events, threads and the waits over them.
 #include "platform/kernel/msgwait.h"
+#include "platform/testing.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,28 @@ TEST(KernelWait, MultipleAnyAndAll)
         EXPECT_EQ(WaitForSingleObject(h, 0), WAIT_TIMEOUT);
     for (HANDLE h : e)
         CloseHandle(h);
+}
+
+// ---- Critical sections ----------------------------------------------------------------
+
+// Deleting a section that is still entered (by a thread that ended inside it, say) is told.
+TEST(KernelCriticalSection, DeletingAnEnteredSectionIsTold)
+{
+    TestDebugOutputCapture(true);
+    CRITICAL_SECTION cs;
+    InitializeCriticalSection(&cs);
+    std::thread([&] { EnterCriticalSection(&cs); }).join();
+    DeleteCriticalSection(&cs);
+    EXPECT_NE(TestDebugOutputTake().find("DeleteCriticalSection: the critical section is still entered"),
+              std::string::npos);
+    InitializeCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    LeaveCriticalSection(&cs);
+    LeaveCriticalSection(&cs);
+    DeleteCriticalSection(&cs);
+    EXPECT_EQ(TestDebugOutputTake(), "");
+    TestDebugOutputCapture(false);
 }
 
 // ---- A waiter keeps the events of its recent waits ------------------------------------

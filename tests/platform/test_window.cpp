@@ -133,6 +133,24 @@ TEST_F(WindowTest, CreationSendsNcCreateWithParameterThenCreateThenActivationOnS
     EXPECT_NE(PlatformGetSdlWindow(hWnd), nullptr);
 }
 
+// The foreground window is the active one while the program has the focus; the desktop is a
+// window of its own that every caller may name.
+TEST_F(WindowTest, ForegroundWindowFollowsActivationAndTheDesktopIsAlwaysThere)
+{
+    HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_TRUE(IsWindow(desktop));
+    EXPECT_EQ(GetDesktopWindow(), desktop);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    HWND hWnd = Create();
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_NE(hWnd, desktop);
+    EXPECT_EQ(GetForegroundWindow(), hWnd);
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_TRUE(IsWindow(desktop));
+}
+
 TEST_F(WindowTest, HiddenWindowActivatesWhenShown)
 {
     HWND hWnd = Create(kWindowedStyle & ~WS_VISIBLE);
