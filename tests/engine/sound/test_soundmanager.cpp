@@ -281,19 +281,19 @@ TEST_F(SoundManager, VolumesThatAreNotNumbersCountAsZero)
 {
     struct Case
     {
-        void (CSoundManager::*set)(float);
+        void (*set)(CSoundManager*, float);
         float sound, music;
     };
-    const Case cases[] = {{&CSoundManager::SetMasterVolume, 0.0f, 0.0f},
-                          {&CSoundManager::SetSoundVolume, 0.0f, 1.0f},
-                          {&CSoundManager::SetMusicVolume, 1.0f, 0.0f}};
+    const Case cases[] = {{[](CSoundManager* m, float v) { m->SetMasterVolume(v); }, 0.0f, 0.0f},
+                          {[](CSoundManager* m, float v) { m->SetSoundVolume(v); }, 0.0f, 1.0f},
+                          {[](CSoundManager* m, float v) { m->SetMusicVolume(v); }, 1.0f, 0.0f}};
     for (const Case& c : cases)
     {
-        for (auto set : {&CSoundManager::SetMasterVolume, &CSoundManager::SetSoundVolume,
-                         &CSoundManager::SetMusicVolume})
-            (m_pManager->*set)(1.0f);
+        m_pManager->SetMasterVolume(1.0f);
+        m_pManager->SetSoundVolume(1.0f);
+        m_pManager->SetMusicVolume(1.0f);
         Passes(12);
-        (m_pManager->*c.set)(std::numeric_limits<float>::quiet_NaN());
+        c.set(m_pManager, std::numeric_limits<float>::quiet_NaN());
         Passes(12);
         EXPECT_EQ(m_pManager->GetSoundVolume(), c.sound);
         EXPECT_EQ(m_pManager->GetMusicVolume(), c.music);
