@@ -1,4 +1,6 @@
-// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav, OUT/ogg, the graphics ones and OUT/wnd.
+// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav, OUT/ogg, the graphics ones,
+// OUT/wnd and OUT/act.
+#include "seeds_game.h"
 #include "seeds_graphics.h"
 #include "seeds_gui.h"
 #include "tools/lib/oggwriter.h"
@@ -75,5 +77,6 @@ int main(int argc, char** argv)
     }
     WriteGraphicsSeeds(out);
     WriteGuiSeeds(out);
+    WriteGameSeeds(out);
     return 0;
 }

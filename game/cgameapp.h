@@ -30,10 +30,13 @@ public:
         STATE_TROPHY_HALL = 2,
         STATE_LOCATION = 3,
     };
-    static const int SCENE_COUNT = 24;
-    static const int LOADING_SCREEN_COUNT = 5;
-    static const int MAX_LOGOS = 8;
-    static const uint32_t MAX_PLAYERS = 6;
+    static constexpr int SCENE_COUNT = 24;
+    static constexpr int LOADING_SCREEN_COUNT = 5;
+    static constexpr int MAX_LOGOS = 8;
+    static constexpr uint32_t MAX_PLAYERS = 6;
+    static constexpr uint32_t INVALID_PLAYER = 0xFFFFFFFFu;
+    static constexpr float MAX_FRAME_TIME = 0.04f; // seconds of game time per frame at most
+    static constexpr float LOGO_TIME = 5.0f;       // seconds each logo shows
 
     static void Init();
     static void Frame(float dt);
@@ -54,6 +57,10 @@ public:
     static void ResetMisclicks();
     static void UpdateCursor(float dt);
     static void LoadLogos();
+    // Opens the exit question in the game's message box, unless it is open already.
+    static void OpenExitQuestion();
+    // True while the message box or the in-game menu is active: the cursor draws no overlay.
+    static bool IsModalWindowActive();
 
     // Accessors of the objects the application owns; null while they do not exist.
     static CSoundManager* GetSoundManager() { return s_pSoundManager; }
@@ -69,6 +76,17 @@ public:
     static CGameWnd* GetGameWnd() { return s_pGameWnd; }
     static uint32_t GetState() { return s_uState; }
     static CVP3Location* GetScene(int index);
+    static void SetGameWnd(CGameWnd* wnd) { s_pGameWnd = wnd; }
+    static bool IsQuitRequested() { return s_uQuit != 0; }
+    static int32_t GetMisclicks() { return s_iMisclicks; }
+    static CGuiWindow* GetLoadingScreen(int index);
+    static CGuiWindow* GetCurrentLoadingScreen() { return s_pCurrentLoadingScreen; }
+    static int32_t GetLogoCount() { return s_iLogoCount; }
+    static float GetLogoTime() { return s_fLogoTime; }
+    static CSprite* GetLogo(int index) { return index >= 0 && index < MAX_LOGOS ? s_pLogos[index] : nullptr; }
+    static const uint32_t* GetFrameStats() { return s_uFrameStats; }
+    // The folder whose "logo" subfolder holds the logos; null (the default) is the executable's.
+    static void SetProgramFolder(const char* folder);
 
     // Counts every scene switch and return to the main menu. A caller that raises a script
     // event reads it before the call and returns at once when it changed.
@@ -77,7 +95,11 @@ public:
     static bool IsTearingDown() { return s_bTearingDown; }
 
     // Players (the players file).
+    // The save folder with a trailing separator, made when missing; null when its path is too
+    // long for the buffer.
     static const char* GetSaveFolder();
+    // The save folder followed by a file name; false (logged) when it does not fit.
+    static bool GetSavePath(const char* fileName, char* out, uint32_t size);
     static void LoadPlayers();
     static void SavePlayers();
     static CPlayerInfo* GetPlayers() { return s_Players; }
@@ -87,10 +109,19 @@ public:
     static void SetCurrentPlayer(uint32_t index);
     static uint32_t CountPlayers();
     static bool IsNameTaken(const char16_t* name);
+    // INVALID_PLAYER, and no change, when the table is full or the name is null.
     static uint32_t AddPlayer(const char16_t* name);
+    // Refused (logged) when only one player is left.
     static void DeleteCurrentPlayer();
 
 private:
+    static void DrawLoadingScreen(uint32_t index);
+    static void UnloadCurrentLocation();
+    static bool SwitchMode(bool windowed);
+    static bool DeviceReady();
+    static void DeleteLogos();
+    static const char* CurrentSceneName();
+
     static uint32_t s_uState;
     static uint32_t s_uStateBeforeHall;
     static CSoundManager* s_pSoundManager;
@@ -118,4 +149,6 @@ private:
     static uint32_t s_uFrameStats[2];
     static uint32_t s_uSceneChanges;
     static bool s_bTearingDown;
+    static bool s_bInitialized;
+    static uint32_t s_uLastRecoveryTry;
 };

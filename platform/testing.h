@@ -4,8 +4,9 @@
 #include "platform/wintypes.h"
 #include <string>
 
-// While set, timeGetTime returns the test clock, Sleep advances it instead of sleeping,
-// and GetLocalTime returns the test local time (if one was given).
+// While set, timeGetTime returns the test clock, Sleep on the thread that set it advances it
+// instead of sleeping (other threads sleep for real), and GetLocalTime returns the test local
+// time (if one was given).
 void TestClockSet(DWORD ms);
 void TestClockAdvance(DWORD ms);
 void TestClockClear();
@@ -37,7 +38,8 @@ void TestD3DCallLogEnable(bool enable);
 std::vector<std::string> TestD3DCallLogTake();
 // Refuses the next `times` calls of the named method ("Direct3DCreate8", "CreateDevice",
 // "GetAdapterDisplayMode", "CheckDeviceType", "CreateTexture", "CreateVertexBuffer",
-// "CreateIndexBuffer", "Lock", "LockRect", "Reset"); times -1 refuses until cleared.
+// "CreateIndexBuffer", "Lock", "LockRect", "GetSurfaceLevel", "Reset"); times -1 refuses until
+// cleared.
 void TestD3DRefuse(const char* method, int times);
 void TestD3DRefuseClear();
 // The display mode the adapter reports (format as a D3DFORMAT number); 0 restores the default.

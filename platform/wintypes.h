@@ -65,7 +65,9 @@ typedef HDC__* HDC;
 #define FALSE 0
 #endif
 
-#define MAX_PATH 260
+// The longest path the system takes, terminator included: Linux's PATH_MAX, so that buffers sized
+// by it never refuse or cut a path the system accepts (Windows' own limit is 260).
+#define MAX_PATH 4096
 #define INFINITE 0xFFFFFFFFu
 
 #define S_OK ((HRESULT)0)
@@ -79,7 +81,8 @@ typedef HDC__* HDC;
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xFFFF))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xFFFF))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xFFFF)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xFFFF))) << 16))
+#define MAKELONG(a, b)                                                                                       \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xFFFF)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xFFFF))) << 16))
 
 struct RECT
 {

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri
   liblzo2-dev liblua5.1-0-dev libpugixml-dev libvorbis-dev libogg-dev
   libjpeg62-turbo-dev libdw-dev libstb-dev
+  libfreetype-dev fonts-dejavu-core
   xvfb xauth
   libxtst6
 )

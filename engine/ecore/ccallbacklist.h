@@ -1,19 +1,64 @@
 #pragma once
-// A fixed list of up to four text callbacks (log listeners, file-change and overlay hooks).
+// A fixed list of up to four callbacks: the log listeners and the file-change hooks take a text,
+// the overlay's statistics providers a text buffer and its size.
 
-typedef void (*TextCallback)(const char* text);
+#include <cstdint>
 
-class CCallbackList
+template <typename... Args> class TCallbackList
 {
 public:
+    typedef void (*Callback)(Args...);
     static constexpr int MAX_CALLBACKS = 4;
 
-    void Add(TextCallback callback);
-    bool Remove(TextCallback callback);
-    int GetCount() const;
-    void Clear();
-    void Call(const char* text) const;
+    // A callback already listed is not added twice; a fifth is dropped.
+    void Add(Callback callback)
+    {
+        if (!callback)
+            return;
+        for (Callback c : m_pCallbacks)
+            if (c == callback)
+                return;
+        for (Callback& c : m_pCallbacks)
+            if (!c)
+            {
+                c = callback;
+                return;
+            }
+    }
+    bool Remove(Callback callback)
+    {
+        for (Callback& c : m_pCallbacks)
+            if (c && c == callback)
+            {
+                c = nullptr;
+                return true;
+            }
+        return false;
+    }
+    int GetCount() const
+    {
+        int n = 0;
+        for (Callback c : m_pCallbacks)
+            if (c)
+                ++n;
+        return n;
+    }
+    void Clear()
+    {
+        for (Callback& c : m_pCallbacks)
+            c = nullptr;
+    }
+    // Every callback in slot order.
+    void Call(Args... args) const
+    {
+        for (Callback c : m_pCallbacks)
+            if (c)
+                c(args...);
+    }
 
 private:
-    TextCallback m_pCallbacks[MAX_CALLBACKS] = {};
+    Callback m_pCallbacks[MAX_CALLBACKS] = {};
 };
+
+typedef void (*TextCallback)(const char* text);
+typedef TCallbackList<const char*> CCallbackList;

@@ -46,48 +46,58 @@ void CCsvTable::Clear()
     m_uColumnCount = 0;
 }
 
-void CCsvTable::SetSize(uint32_t columns, uint32_t rows)
+bool CCsvTable::SetSize(uint32_t columns, uint32_t rows)
 {
     Clear();
     if (columns >= MAX_COLUMNS || rows >= MAX_ROWS)
-        return;
+        return false;
     if (rows > 0)
     {
         m_pppRows = static_cast<char***>(ZONE_ALLOC(rows * sizeof(char**)));
         if (!m_pppRows)
         {
             CLog::Print("%s: failed to allocate %u rows", "CCsvTable::SetSize", rows);
-            return;
+            return false;
         }
+        MemSet(m_pppRows, 0, rows * sizeof(char**));
+        m_uRowCount = rows; // so that Clear frees what was taken
         for (uint32_t r = 0; r < rows; ++r)
         {
             m_pppRows[r] = static_cast<char**>(ZONE_ALLOC(MAX_COLUMNS * sizeof(char*)));
-            if (m_pppRows[r])
-                MemSet(m_pppRows[r], 0, MAX_COLUMNS * sizeof(char*));
+            if (!m_pppRows[r])
+            {
+                Clear();
+                CLog::Print("%s: failed to allocate %u rows", "CCsvTable::SetSize", rows);
+                return false;
+            }
+            MemSet(m_pppRows[r], 0, MAX_COLUMNS * sizeof(char*));
         }
     }
     m_uColumnCount = columns;
     m_uRowCount = rows;
+    return true;
 }
 
-void CCsvTable::SetCell(uint32_t column, uint32_t row, const char* text)
+bool CCsvTable::SetCell(uint32_t column, uint32_t row, const char* text)
 {
     if (column >= m_uColumnCount || row >= m_uRowCount || !m_pppRows[row])
-        return;
+        return true;
     if (!text)
         text = "";
     char*& cell = m_pppRows[row][column];
     int length = StrLen(text);
     if (!cell || StrLen(cell) < length)
     {
+        char* grown = static_cast<char*>(ZONE_ALLOC(uint32_t(length) + 1));
+        if (!grown)
+            return false;
         if (cell)
             ZONE_FREE(cell);
-        cell = static_cast<char*>(ZONE_ALLOC(uint32_t(length) + 1));
-        if (!cell)
-            return;
+        cell = grown;
     }
     MemCopy(cell, text, uint32_t(length));
     cell[length] = 0;
+    return true;
 }
 
 bool CCsvTable::GetCell(uint32_t column, uint32_t row, char* out, int capacity) const
@@ -218,18 +228,18 @@ bool CCsvTable::Parse(const char* text, uint32_t length)
         ZONE_FREE(marks);
         return false;
     }
-    SetSize(columns, rows);
+    bool filled = SetSize(columns, rows);
 
     // Filling pass: a cell's text is the run of data bytes before its end mark, terminated in
     // place (the mark's byte is not data), so no collecting buffer can overflow.
     uint32_t column = 0, row = 0, start = 0;
     bool previousWasRowEnd = true; // the text starts as if after a line end
-    for (uint32_t i = 0; i <= length; ++i)
+    for (uint32_t i = 0; i <= length && filled; ++i)
     {
         if (marks[i] == MARK_CELL_END)
         {
             copy[i] = 0;
-            SetCell(column, row, copy + start);
+            filled = SetCell(column, row, copy + start);
             ++column;
             start = i + 1;
             previousWasRowEnd = false;
@@ -239,7 +249,7 @@ bool CCsvTable::Parse(const char* text, uint32_t length)
             if (i > start)
             {
                 copy[i] = 0;
-                SetCell(column, row, copy + start);
+                filled = SetCell(column, row, copy + start);
             }
             if (!previousWasRowEnd)
             {
@@ -255,5 +265,12 @@ bool CCsvTable::Parse(const char* text, uint32_t length)
 
     ZONE_FREE(copy);
     ZONE_FREE(marks);
+    if (!filled)
+    {
+        // Half a table would read as cells that are missing: none at all.
+        Clear();
+        CLog::Print("%s: not enough memory for the table", "CCsvTable::Parse");
+        return false;
+    }
     return true;
 }

@@ -26,8 +26,10 @@ public:
     bool GetFloat(uint32_t column, uint32_t row, float& out) const;
     bool GetInt(uint32_t column, uint32_t row, int& out) const;
 
-    void SetCell(uint32_t column, uint32_t row, const char* text);
-    void SetSize(uint32_t columns, uint32_t rows);
+    // False only when the zone could not hold the text (the cell keeps its old text).
+    bool SetCell(uint32_t column, uint32_t row, const char* text);
+    // False, with an empty table and a log line, when the rows could not be allocated.
+    bool SetSize(uint32_t columns, uint32_t rows);
     void Clear();
 
 private:

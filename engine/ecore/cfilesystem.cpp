@@ -52,7 +52,7 @@ bool CFileSystem::Initialize(const char* dataPath)
 
     char root[ROOT_SIZE];
     DWORD length = GetCurrentDirectoryA(ROOT_SIZE, root);
-    // The root, its '\' and the longest name must fit the fixed fields of the files below it.
+    // The root and its '\' must fit the directory of the files below it.
     if (length == 0 || length + 1 >= DWORD(CStorageFile::DIRECTORY_SIZE))
     {
         CLog::Print("%s: data folder path does not fit %i characters - no files", "CFileSystem::Initialize",
@@ -69,7 +69,9 @@ bool CFileSystem::Initialize(const char* dataPath)
     CTimer::BeginPeriod();
     uint32_t start = CTimer::GetTime();
     s_iScannedCount = 0;
-    ScanDirectory(s_szDataRoot);
+    static char folder[CStorageFile::DIRECTORY_SIZE];
+    StrCopy(folder, s_szDataRoot);
+    ScanDirectory(folder);
     uint32_t elapsed = CTimer::GetTime() - start;
     CLog::Print("%s: %i files scanned in %.2f sec", "CFileSystem::Initialize", s_iScannedCount,
                 elapsed * 0.001);
@@ -165,7 +167,7 @@ bool CFileSystem::OpenPaks(const char* root)
 {
     ClosePaks();
 
-    char pattern[ROOT_SIZE + 4];
+    static char pattern[ROOT_SIZE + 4];
     StrCopy(pattern, root);
     StrCat(pattern, "*.*");
     WIN32_FIND_DATAA data;
@@ -177,7 +179,7 @@ bool CFileSystem::OpenPaks(const char* root)
             if (data.dwFileAttributes &
                 (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY))
                 continue;
-            char name[MAX_PATH];
+            char name[sizeof(data.cFileName)];
             StrToLower(name, data.cFileName);
             if (StrLen(name) < 4 || !EndsWith(name, ".pak"))
                 continue;
@@ -251,37 +253,39 @@ void CFileSystem::RegisterPakEntries(CPak* pak)
     }
 }
 
-void CFileSystem::ScanDirectory(const char* folder)
+void CFileSystem::ScanDirectory(char* folder)
 {
-    char pattern[CStorageFile::DIRECTORY_SIZE + 4];
-    StrCopy(pattern, folder);
-    StrCat(pattern, "*.*");
+    // One path buffer for the whole descent, so a deep tree costs little stack per level.
+    const int length = StrLen(folder);
+    if (length + 4 > CStorageFile::DIRECTORY_SIZE)
+        return;
+    StrCat(folder, "*.*");
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(pattern, &data);
+    HANDLE find = FindFirstFileA(folder, &data);
+    folder[length] = 0;
     if (find == INVALID_HANDLE_VALUE)
         return;
     do
     {
         if (data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
             continue;
-        char name[MAX_PATH];
+        char name[sizeof(data.cFileName)];
         StrToLower(name, data.cFileName);
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         {
             if (IsDirIgnored(name))
                 continue;
-            // The sub-folder's path, with its '\', must fit the directory field of its files.
-            if (StrLen(folder) + StrLen(name) + 1 >= CStorageFile::DIRECTORY_SIZE)
+            // The sub-folder's path, with its '\', must fit the directory of its files.
+            if (length + StrLen(name) + 1 >= CStorageFile::DIRECTORY_SIZE)
             {
                 CLog::Print("%s: folder '%s%s' has too long path - skipped", "CFileSystem::ScanDirectory",
                             folder, name);
                 continue;
             }
-            char sub[CStorageFile::DIRECTORY_SIZE];
-            StrCopy(sub, folder);
-            StrCat(sub, name);
-            StrCat(sub, "\\");
-            ScanDirectory(sub);
+            StrCat(folder, name);
+            StrCat(folder, "\\");
+            ScanDirectory(folder);
+            folder[length] = 0;
             continue;
         }
         if (IsFileIgnored(name) || FindFile(name))

@@ -4,6 +4,7 @@
 
 #include "engine/ecore/ccallbacklist.h"
 #include "engine/ecore/thash.h"
+#include "platform/win32.h"
 
 class CFile;
 class CPak;
@@ -12,7 +13,7 @@ class CFileSystem
 {
 public:
     static const int MAX_PAKS = 528;
-    static const int ROOT_SIZE = 260;
+    static const int ROOT_SIZE = MAX_PATH;
 
     static bool Initialize(const char* dataPath);
     static void Deinitialize();
@@ -36,7 +37,9 @@ public:
 private:
     static bool OpenPaks(const char* root);
     static void RegisterPakEntries(CPak* pak);
-    static void ScanDirectory(const char* folder);
+    // folder holds an absolute path ending with '\' in a buffer of CStorageFile::DIRECTORY_SIZE;
+    // the scan appends to it while it descends and leaves it as it was.
+    static void ScanDirectory(char* folder);
     static void CloseFiles();
     static void ClosePaks();
 

@@ -108,7 +108,8 @@ bool CMemManager::Initialize(uint32_t zoneBytes)
     void* zone = zoneBytes >= MIN_ZONE_SIZE ? HeapAlloc(GetProcessHeap(), 0, zoneBytes) : nullptr;
     if (!zone)
     {
-        CLog::Print("%s: failed to allocate %i Mb memory zone block", "CMemManager::Initialize", int(zoneBytes >> 20));
+        CLog::Print("%s: failed to allocate %i Mb memory zone block", "CMemManager::Initialize",
+                    int(zoneBytes >> 20));
         return false;
     }
 
@@ -120,14 +121,14 @@ bool CMemManager::Initialize(uint32_t zoneBytes)
 
     Block* sentinel = m_pHead;
     Block* first = At(HEADER_SIZE + SENTINEL_PAYLOAD);
-    *sentinel = Block{SENTINEL_PAYLOAD, 0, BLOCK_MARKER, 0, 0, "", 0, NO_ALLOC_NO, OffsetOf(first), OffsetOf(first)};
+    *sentinel =
+        Block{SENTINEL_PAYLOAD, 0, BLOCK_MARKER, 0, 0, "", 0, NO_ALLOC_NO, OffsetOf(first), OffsetOf(first)};
     *first = Block{zoneBytes - 80, STATE_FREE, BLOCK_MARKER, 0, 0, "", 0, NO_ALLOC_NO, 0, 0};
 
     ZONE_POISON(zone, zoneBytes);
+    RememberRange(uintptr_t(zone), uintptr_t(zone) + zoneBytes);
     m_ZoneStart.store(uintptr_t(zone));
     m_ZoneEnd.store(uintptr_t(zone) + zoneBytes);
-    m_LastZoneStart.store(0);
-    m_LastZoneEnd.store(0);
     LeaveCriticalSection(&m_Lock);
 
     CLog::Print("%s: %i Mb zone allocated ok", "CMemManager::Initialize", int(zoneBytes >> 20));
@@ -164,8 +165,6 @@ void CMemManager::Deinitialize()
 
     EnterCriticalSection(&m_Lock);
     void* zone = m_pHead;
-    m_LastZoneStart.store(m_ZoneStart.load());
-    m_LastZoneEnd.store(m_ZoneEnd.load());
     m_ZoneStart.store(0);
     m_ZoneEnd.store(0);
     ZONE_UNPOISON(zone, m_ZoneSize);
@@ -253,8 +252,8 @@ void* CMemManager::SplitBlock(Block* block, uint32_t needed, uint8_t kind, const
     {
         Block* rest = At(OffsetOf(block) + needed);
         Open(rest);
-        *rest = Block{block->size - needed, STATE_FREE, BLOCK_MARKER, 0, 0, "", 0, NO_ALLOC_NO, block->next,
-                      OffsetOf(block)};
+        *rest = Block{block->size - needed, STATE_FREE,  BLOCK_MARKER,   0, 0, "", 0,
+                      NO_ALLOC_NO,          block->next, OffsetOf(block)};
         Block* next = Next(block);
         next->prev = OffsetOf(rest);
         Seal(next);
@@ -329,7 +328,8 @@ void CMemManager::Free(void* p, int)
         return;
 
     uintptr_t addr = uintptr_t(p);
-    if (m_ZoneStart.load() == 0)
+    const uintptr_t current = m_ZoneStart.load();
+    if (current == 0 || ((addr < current || addr >= m_ZoneEnd.load()) && InFormerZone(addr)))
     {
         CLog::Print("%s: freeing zone pointer 0x%016" PRIXPTR " ( block 0x%016" PRIXPTR
                     " ) after zone was deinitialized?",
@@ -415,8 +415,10 @@ void CMemManager::ReportLeaks()
         if (!b.IsFree())
         {
             uint8_t* payload = reinterpret_cast<uint8_t*>(At(offset)) + HEADER_SIZE;
-            CLog::Print("\tLeak: Block 0x%016" PRIXPTR ", AllocNo 0x%04X, Type: 0x%02X, Size: %i bytes, Allocated @ %s ( %i )",
-                        uintptr_t(payload), b.allocNo, b.kind, int(b.size), b.file ? b.file : "", int(b.line));
+            CLog::Print("\tLeak: Block 0x%016" PRIXPTR
+                        ", AllocNo 0x%04X, Type: 0x%02X, Size: %i bytes, Allocated @ %s ( %i )",
+                        uintptr_t(payload), b.allocNo, b.kind, int(b.size), b.file ? b.file : "",
+                        int(b.line));
             if (b.state & STATE_REFCOUNTED)
                 reinterpret_cast<CUnknown*>(payload)->DumpOwners();
             total += b.size;
@@ -475,7 +477,8 @@ void CMemManager::GetFragmentationMap(uint8_t* out, uint32_t n)
     const double cell = double(m_ZoneSize) / double(n);
     double used = 0, free = 0;
     uint32_t i = 0;
-    auto put = [&](double value) {
+    auto put = [&](double value)
+    {
         if (i < n)
             out[i] = uint8_t(value);
         ++i;
@@ -531,14 +534,40 @@ void CMemManager::GetFragmentationMap(uint8_t* out, uint32_t n)
     LeaveCriticalSection(&m_Lock);
 }
 
+// Called under the zone lock by Initialize only. The node is published after it is complete, so
+// readers on other threads walk the list without a lock.
+void CMemManager::RememberRange(uintptr_t start, uintptr_t end)
+{
+    Range* node = static_cast<Range*>(std::malloc(sizeof(Range)));
+    if (!node)
+        std::abort(); // a zone whose pointers delete could not recognise would corrupt the C heap
+    node->start = start;
+    node->end = end;
+    node->next = m_pRanges.load(std::memory_order_relaxed);
+    if (start < m_RangesLow.load(std::memory_order_relaxed))
+        m_RangesLow.store(start, std::memory_order_relaxed);
+    if (end > m_RangesHigh.load(std::memory_order_relaxed))
+        m_RangesHigh.store(end, std::memory_order_relaxed);
+    m_pRanges.store(node, std::memory_order_release);
+}
+
+bool CMemManager::InFormerZone(uintptr_t p) const
+{
+    if (p < m_RangesLow.load(std::memory_order_relaxed) || p >= m_RangesHigh.load(std::memory_order_relaxed))
+        return false;
+    for (const Range* r = m_pRanges.load(std::memory_order_acquire); r; r = r->next)
+        if (p >= r->start && p < r->end)
+            return true;
+    return false;
+}
+
 bool CMemManager::IsZonePointer(const void* p) const
 {
-    uintptr_t a = uintptr_t(p);
-    uintptr_t start = m_ZoneStart.load(std::memory_order_relaxed);
-    if (start != 0)
-        return a >= start && a < m_ZoneEnd.load(std::memory_order_relaxed);
-    uintptr_t last = m_LastZoneStart.load(std::memory_order_relaxed);
-    return last != 0 && a >= last && a < m_LastZoneEnd.load(std::memory_order_relaxed);
+    const uintptr_t a = uintptr_t(p);
+    const uintptr_t start = m_ZoneStart.load(std::memory_order_relaxed);
+    if (start != 0 && a >= start && a < m_ZoneEnd.load(std::memory_order_relaxed))
+        return true;
+    return InFormerZone(a);
 }
 
 void CMemManager::MarkRefCounted(void* payload)

@@ -46,7 +46,8 @@ public:
     void SetCategory(uint8_t category) { m_Category = category; }
     uint32_t GetCategoryBytes(uint8_t category) const { return m_CategoryBytes[category]; }
 
-    // A pointer that this zone, or the zone before it, handed out (decides where delete sends it).
+    // A pointer into this zone or any zone before it (decides where delete sends it): a former
+    // zone's range is never handed out again, so its pointers are recognised for good.
     bool IsZonePointer(const void* p) const;
     // Marks a freshly allocated block as holding a reference-counted object (for the leak report).
     void MarkRefCounted(void* payload);
@@ -73,10 +74,20 @@ private:
     uint32_t m_CategoryBytes[256];
     CRITICAL_SECTION m_Lock;
 
+    // Every range a zone ever took, newest first; nodes live on the C heap for the whole run.
+    struct Range
+    {
+        uintptr_t start, end;
+        Range* next;
+    };
+    void RememberRange(uintptr_t start, uintptr_t end);
+    bool InFormerZone(uintptr_t p) const;
+
     std::atomic<uintptr_t> m_ZoneStart{0};
     std::atomic<uintptr_t> m_ZoneEnd{0};
-    std::atomic<uintptr_t> m_LastZoneStart{0};
-    std::atomic<uintptr_t> m_LastZoneEnd{0};
+    std::atomic<Range*> m_pRanges{nullptr};
+    std::atomic<uintptr_t> m_RangesLow{UINTPTR_MAX};
+    std::atomic<uintptr_t> m_RangesHigh{0};
 };
 
 extern CMemManager g_MemManager;

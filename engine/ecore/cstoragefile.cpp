@@ -1,4 +1,6 @@
 #include "engine/ecore/cstoragefile.h"
+#include "engine/ecore/clog.h"
+#include "engine/ecore/cmemmanager.h"
 #include "engine/ecore/strutils.h"
 
 namespace
@@ -9,7 +11,7 @@ const int PATH_SIZE = CStorageFile::DIRECTORY_SIZE + CFile::NAME_SIZE;
 HANDLE OpenForReading(const char* directory, const char* name)
 {
     char path[PATH_SIZE];
-    if (!StrCopyN(path, directory, PATH_SIZE))
+    if (!directory || !StrCopyN(path, directory, PATH_SIZE))
         return nullptr;
     StrCat(path, name);
     HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -28,12 +30,22 @@ int32_t SizeOf(HANDLE h)
 }
 } // namespace
 
-CStorageFile::CStorageFile(const char* name, const char* directory) : m_hFile(nullptr)
+CStorageFile::CStorageFile(const char* name, const char* directory)
+    : m_hFile(nullptr), m_pszDirectory(nullptr)
 {
     SetName(name);
-    if (!StrCopyN(m_szDirectory, directory ? directory : "", DIRECTORY_SIZE))
-        m_szDirectory[0] = 0;
-    if (HANDLE h = OpenForReading(m_szDirectory, m_szName))
+    if (!directory)
+        directory = "";
+    const int length = StrLenN(directory, DIRECTORY_SIZE);
+    if (length < DIRECTORY_SIZE)
+        m_pszDirectory = static_cast<char*>(ZONE_ALLOC(uint32_t(length) + 1));
+    if (!m_pszDirectory)
+    {
+        CLog::Print("%s: no room for the directory of '%s'", "CStorageFile::CStorageFile", m_szName);
+        return;
+    }
+    MemCopy(m_pszDirectory, directory, uint32_t(length) + 1);
+    if (HANDLE h = OpenForReading(m_pszDirectory, m_szName))
     {
         m_iSize = SizeOf(h);
         CloseHandle(h);
@@ -43,6 +55,8 @@ CStorageFile::CStorageFile(const char* name, const char* directory) : m_hFile(nu
 CStorageFile::~CStorageFile()
 {
     Close();
+    if (m_pszDirectory)
+        ZONE_FREE(m_pszDirectory);
 }
 
 bool CStorageFile::Open()
@@ -50,7 +64,7 @@ bool CStorageFile::Open()
     // A second Open keeps the first handle rather than leaking it.
     if (m_hFile)
         return false;
-    m_hFile = OpenForReading(m_szDirectory, m_szName);
+    m_hFile = OpenForReading(m_pszDirectory, m_szName);
     if (!m_hFile)
         return false;
     m_iSize = SizeOf(m_hFile);

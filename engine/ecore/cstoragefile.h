@@ -7,7 +7,8 @@
 class CStorageFile : public CFile
 {
 public:
-    static const int DIRECTORY_SIZE = 256;
+    // The longest directory, terminator included.
+    static const int DIRECTORY_SIZE = MAX_PATH;
 
     // The directory is absolute and ends with '\'; one that does not fit leaves the file unopenable.
     CStorageFile(const char* name, const char* directory);
@@ -19,7 +20,7 @@ public:
     bool Close() override;
     bool IsOpen() override;
 
-    const char* GetDirectory() const { return m_szDirectory; }
+    const char* GetDirectory() const { return m_pszDirectory ? m_pszDirectory : ""; }
 
     // Reads n bytes at the position; true only when all n arrived (archive data is never short).
     // The position advances by the bytes read.
@@ -27,5 +28,5 @@ public:
 
 protected:
     HANDLE m_hFile;
-    char m_szDirectory[DIRECTORY_SIZE];
+    char* m_pszDirectory; // a zone copy of its exact length: paths may be long, files are many
 };

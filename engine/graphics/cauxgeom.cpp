@@ -6,6 +6,7 @@
 #include "engine/graphics/cfontsmanager.h"
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/crenderdevice.h"
+#include "engine/graphics/csoftwaretexture.h"
 #include "engine/graphics/csprite.h"
 #include "engine/graphics/ctextrenderer.h"
 #include "engine/graphics/ctexture.h"
@@ -28,7 +29,7 @@ WCHAR CAuxGeom::s_text[TEXT_SIZE] = {};
 uint32_t CAuxGeom::s_textLength = 0;
 char CAuxGeom::s_utf8Text[UTF8_TEXT_SIZE] = {};
 CTextRenderer* CAuxGeom::s_pTextRenderer = nullptr;
-CCallbackList CAuxGeom::s_providers;
+CStatsProviderList CAuxGeom::s_providers;
 CSprite* CAuxGeom::s_pMemoryMapSprite = nullptr;
 uint32_t CAuxGeom::s_memoryMap[MEMORY_MAP_SIZE] = {};
 
@@ -266,8 +267,8 @@ void CAuxGeom::BuildText()
     {
         static char provided[PROVIDER_TEXT_SIZE];
         provided[0] = 0;
-        s_providers.Call(provided);
-        provided[PROVIDER_TEXT_SIZE - 1] = 0;
+        s_providers.Call(provided, PROVIDER_TEXT_SIZE);
+        provided[PROVIDER_TEXT_SIZE - 1] = 0; // in case one went to the very end
         AppendText(provided);
     }
 }
@@ -279,16 +280,15 @@ void CAuxGeom::FillMemoryMap()
     for (uint32_t i = 0; i < MEMORY_MAP_SIZE; i++)
         s_memoryMap[i] = shares[i] ? (0x8F000000u | uint32_t(shares[i]) << 16) : 0x8F00FF00u;
 
+    // The picture is the sprite's software texture, uploaded when the sprite next draws.
     CFramesHolder* sheet = s_pMemoryMapSprite ? s_pMemoryMapSprite->GetFramesHolder() : nullptr;
-    CTexture* texture = sheet ? sheet->GetTexture() : nullptr;
-    IDirect3DTexture8* d3d = texture ? texture->GetD3DTexture() : nullptr;
-    if (!d3d || texture->GetWidth() != MEMORY_MAP_SIDE || texture->GetHeight() != MEMORY_MAP_SIDE)
+    CSoftwareTexture* texture = sheet ? dynamic_cast<CSoftwareTexture*>(sheet->GetTexture()) : nullptr;
+    if (!texture || texture->GetWidth() != MEMORY_MAP_SIDE || texture->GetHeight() != MEMORY_MAP_SIDE ||
+        texture->GetFormat() != RF_A8R8G8B8)
         return;
-    D3DLOCKED_RECT rect;
-    if (FAILED(d3d->LockRect(0, &rect, nullptr, 0)))
-        return;
-    for (uint32_t y = 0; y < MEMORY_MAP_SIDE; y++)
-        MemCopy(static_cast<uint8_t*>(rect.pBits) + size_t(y) * uint32_t(rect.Pitch),
-                s_memoryMap + y * MEMORY_MAP_SIDE, MEMORY_MAP_SIDE * 4);
-    d3d->UnlockRect(0);
+    if (void* pixels = texture->Lock())
+    {
+        MemCopy(pixels, s_memoryMap, sizeof(s_memoryMap));
+        texture->Unlock();
+    }
 }

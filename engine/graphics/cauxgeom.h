@@ -10,6 +10,10 @@
 
 #include <cstdint>
 
+// A statistics provider appends its text to the one it is given, which holds size bytes with the
+// terminator: what it has already plus what it adds must stay below size.
+typedef TCallbackList<char*, uint32_t> CStatsProviderList;
+
 class CCamera;
 class CSprite;
 class CTextRenderer;
@@ -68,9 +72,8 @@ public:
 
     static void SetSwitch(uint32_t index, bool on);
     static bool GetSwitch(uint32_t index);
-    // Providers append to the text they are given: it holds PROVIDER_TEXT_SIZE bytes, terminator
-    // included; what lies beyond is cut.
-    static CCallbackList& GetProviders() { return s_providers; }
+    // Providers share one text of PROVIDER_TEXT_SIZE bytes, which they are given with its size.
+    static CStatsProviderList& GetProviders() { return s_providers; }
     // Shown when the statistics text is empty; cut to UTF8_TEXT_SIZE - 1 bytes.
     static void SetUtf8Text(const char* text);
 
@@ -92,7 +95,7 @@ private:
     static uint32_t s_textLength;
     static char s_utf8Text[UTF8_TEXT_SIZE];
     static CTextRenderer* s_pTextRenderer;
-    static CCallbackList s_providers;
+    static CStatsProviderList s_providers;
     static CSprite* s_pMemoryMapSprite; // owns its frames holder and the texture reference
     static uint32_t s_memoryMap[MEMORY_MAP_SIZE];
 };

@@ -40,7 +40,6 @@ CFont::CFont(CTexture* texture, uint32_t frameCount, FrameRect* frames, const ch
     : CFramesHolder(texture, frameCount, frames), m_uHeight(0), m_uAverageWidth(0)
 {
     StrCopyN(m_szName, name, NAME_SIZE);
-    StrToLower(m_szKey, m_szName);
 }
 
 CFont* CFont::Create(const char* name)

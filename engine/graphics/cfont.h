@@ -28,9 +28,8 @@ public:
     void GetGlyphUVMax(CVec2& out, uint16_t code) const;
     uint32_t GetHeight() const { return m_uHeight; }
     uint32_t GetAverageWidth() const { return m_uAverageWidth; }
+    // The name as asked for: the font's key in the cache, compared byte for byte.
     const char* GetName() const { return m_szName; }
-    // The name in lower case: the font's key in the cache.
-    const char* GetKey() const { return m_szKey; }
 
 private:
     CFont(CTexture* texture, uint32_t frameCount, FrameRect* frames, const char* name);
@@ -39,5 +38,4 @@ private:
     char m_szName[NAME_SIZE];
     uint16_t m_pGlyphs[FONT_GLYPH_TABLE_SIZE];
     uint32_t m_uAverageWidth;
-    char m_szKey[NAME_SIZE];
 };

@@ -17,15 +17,13 @@ CFont* CFontsManager::GetFont(const char* name)
         CLog::Print("%s: font name '%.63s...' is too long", "CFontsManager::GetFont", name);
         return nullptr;
     }
-    char key[CFont::NAME_SIZE];
-    StrToLower(key, name);
-    if (CFont** found = s_Fonts.Find(key))
+    if (CFont** found = s_Fonts.Find(name))
         return *found;
     CFont* font = CFont::Create(name);
     if (!font)
         return nullptr;
-    s_Fonts.Add(font->GetKey(), font);
-    if (!s_Fonts.Find(font->GetKey()))
+    s_Fonts.Add(font->GetName(), font);
+    if (!s_Fonts.Find(font->GetName()))
     {
         // The table could not take it (logged): not kept, so nothing leaks.
         delete font;
@@ -65,7 +63,6 @@ void CFontsManager::OnFileChanged(const char* fileName)
     char key[CFont::NAME_SIZE];
     if (!GetFileNameWithoutExtension(fileName, key, CFont::NAME_SIZE))
         return;
-    StrToLower(key, key);
     TStringHash<CFont*, 16>::Node* node = s_Fonts.FindNode(key);
     if (!node)
         return;

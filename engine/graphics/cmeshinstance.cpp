@@ -89,13 +89,25 @@ CMaterial* CMeshInstance::GetMaterial(uint32_t subset) const
     return (m_ppMaterials && subset < m_pMesh->GetSubsetCount()) ? m_ppMaterials[subset] : nullptr;
 }
 
-void CMeshInstance::FillMissingMaterials()
+bool CMeshInstance::FillMissingMaterials()
 {
-    if (!m_ppMaterials)
-        return;
-    for (uint32_t i = 0; i < m_pMesh->GetSubsetCount(); i++)
-        if (!m_ppMaterials[i])
-            m_ppMaterials[i] = NEW CMaterial;
+    const uint32_t subsets = m_pMesh ? m_pMesh->GetSubsetCount() : 0;
+    if (subsets && !m_ppMaterials)
+        return false;
+    for (uint32_t i = 0; i < subsets; i++)
+        if (!m_ppMaterials[i] && !(m_ppMaterials[i] = NEW CMaterial))
+            return false;
+    return true;
+}
+
+// Every subset draws with a material: an instance the zone cannot give them all is not made.
+CMeshInstance* CMeshInstance::Completed(CMeshInstance* instance, const char* func)
+{
+    if (instance->FillMissingMaterials())
+        return instance;
+    CLog::Print("%s: no room for the materials of '%s'", func, instance->m_pFile->GetName());
+    delete instance;
+    return nullptr;
 }
 
 CMeshInstance* CMeshInstance::Load(const char* name)
@@ -154,8 +166,7 @@ CMeshInstance* CMeshInstance::Load_Bin(CFile* file)
         else
             delete m;
     }
-    instance->FillMissingMaterials();
-    return instance;
+    return Completed(instance, func);
 }
 
 CMeshInstance* CMeshInstance::Load_Xml(CFile* file)
@@ -196,8 +207,7 @@ CMeshInstance* CMeshInstance::Load_Xml(CFile* file)
     for (pugi::xml_node node = root.child("material"); node; node = node.next_sibling("material"), i++)
         if (instance->m_ppMaterials && i < mesh->GetSubsetCount())
             instance->m_ppMaterials[i] = CMaterial::Load_Xml(node);
-    instance->FillMissingMaterials();
-    return instance;
+    return Completed(instance, func);
 }
 
 void CMeshInstance::Update(float)

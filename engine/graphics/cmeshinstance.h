@@ -46,8 +46,11 @@ public:
     CVertexBuffer* GetSkinBuffer() const { return m_pSkinBuffer; }
 
 private:
-    // Subsets left without a material get a default one, so every subset can be drawn.
-    void FillMissingMaterials();
+    // Subsets left without a material get a default one, so every subset can be drawn; false
+    // when the zone could not hold one.
+    bool FillMissingMaterials();
+    // The loaded instance with a material for every subset, else null (deleted, logged).
+    static CMeshInstance* Completed(CMeshInstance* instance, const char* func);
     void Skin();
 
     CFile* m_pFile;

@@ -100,6 +100,11 @@ void CParticleEmitter::SetFramesHolder(const char* name, uint32_t frame)
             static_cast<CParticleCtrlAnimator*>(m_pControllers[i])->m_pAnimation = nullptr;
 }
 
+bool CParticleEmitter::IsControllerType(uint32_t type)
+{
+    return type >= CParticleCtrl::TYPE_GRAVITY && type <= CParticleCtrl::TYPE_BOUNCER;
+}
+
 CParticleCtrl* CParticleEmitter::CreateController(uint32_t type)
 {
     switch (type)
@@ -147,7 +152,11 @@ bool CParticleEmitter::LoadCtrls_Bin(uint8_t count)
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
         {
-            CLog::Print("%s: unknown controller type: %i\n", "CParticleEmitter::LoadCtrls_Bin", int(type));
+            if (IsControllerType(type))
+                CLog::Print("%s: no room for a controller of type %i", "CParticleEmitter::LoadCtrls_Bin",
+                            int(type));
+            else
+                CLog::Print("%s: unknown controller type: %i", "CParticleEmitter::LoadCtrls_Bin", int(type));
             return false;
         }
         if (!ctrl->Load_Bin(m_pFile))
@@ -169,7 +178,11 @@ bool CParticleEmitter::LoadCtrls_Xml(pugi::xml_node first)
         CParticleCtrl* ctrl = CreateController(type);
         if (!ctrl)
         {
-            CLog::Print("%s: unknown controller type: %i\n", "CParticleEmitter::LoadCtrls_Xml", int(type));
+            if (IsControllerType(type))
+                CLog::Print("%s: no room for a controller of type %i", "CParticleEmitter::LoadCtrls_Xml",
+                            int(type));
+            else
+                CLog::Print("%s: unknown controller type: %i", "CParticleEmitter::LoadCtrls_Xml", int(type));
             return false;
         }
         ctrl->Load_Xml(node);
@@ -225,13 +238,13 @@ bool CParticleEmitter::Load_Xml()
     ZONE_FREE(text);
     if (!parsed)
     {
-        CLog::Print("%s: failed to parse file '%s'\n", "CParticleEmitter::Load_Xml", m_pFile->GetName());
+        CLog::Print("%s: failed to parse file '%s'", "CParticleEmitter::Load_Xml", m_pFile->GetName());
         return false;
     }
     const pugi::xml_node emitter = doc.child("emitter");
     if (!emitter)
     {
-        CLog::Print("%s: no <emitter> node in file '%s'\n", "CParticleEmitter::Load_Xml", m_pFile->GetName());
+        CLog::Print("%s: no <emitter> node in file '%s'", "CParticleEmitter::Load_Xml", m_pFile->GetName());
         return false;
     }
     char name[NAME_SIZE];
@@ -273,30 +286,38 @@ bool CParticleEmitter::Load(const char* name)
     if (!ok)
     {
         m_pFile = nullptr;
-        CLog::Print("%s: failed to load file '%s'\n", "CParticleEmitter::Load", name);
+        CLog::Print("%s: failed to load file '%s'", "CParticleEmitter::Load", name);
         Clear();
         return false;
     }
     // The live table holds 512 particles.
     if (m_uMaxParticles > MAX_PARTICLES)
     {
-        CLog::Print("%s: file '%s' asks for %u particles, %u kept\n", "CParticleEmitter::Load", name,
+        CLog::Print("%s: file '%s' asks for %u particles, %u kept", "CParticleEmitter::Load", name,
                     m_uMaxParticles, MAX_PARTICLES);
         m_uMaxParticles = MAX_PARTICLES;
     }
     if (m_uMaxParticles)
     {
         m_pPool = static_cast<CParticle*>(ZONE_ALLOC(2 * m_uMaxParticles * uint32_t(sizeof(CParticle))));
-        if (!m_pPool)
+        m_pVertexBuffer = m_pPool ? NEW CVertexBuffer(VERTEX_FLAGS, 6 * m_uMaxParticles, true) : nullptr;
+        if (!m_pVertexBuffer || m_pVertexBuffer->GetVertexCount() != 6 * m_uMaxParticles)
+        {
+            // Without its pool and buffer the emitter loads but emits nothing.
+            CLog::Print("%s: no room for %u particles of '%s'", "CParticleEmitter::Load", m_uMaxParticles,
+                        name);
+            delete m_pVertexBuffer;
+            m_pVertexBuffer = nullptr;
+            if (m_pPool)
+                ZONE_FREE(m_pPool);
+            m_pPool = nullptr;
             m_uMaxParticles = 0;
+        }
+        else
+            m_pVertexBuffer->Create();
     }
     m_fEmissionTimer = 0.0f;
     m_fEmissionInterval = m_Params.maxlifetime / float(m_uMaxParticles + 1);
-    if (m_uMaxParticles)
-    {
-        m_pVertexBuffer = NEW CVertexBuffer(VERTEX_FLAGS, 6 * m_uMaxParticles, true);
-        m_pVertexBuffer->Create();
-    }
     return true;
 }
 

@@ -93,6 +93,8 @@ public:
 
     void SetFramesHolder(const char* name, uint32_t frame);
     static CParticleCtrl* CreateController(uint32_t type);
+    // Types 1 to 10, the ones CreateController knows.
+    static bool IsControllerType(uint32_t type);
     bool AddController(CParticleCtrl* controller);
     CParticleCtrl* GetController(uint32_t index) const
     {

@@ -5,6 +5,7 @@
 #include "engine/ecore/mathutils.h"
 #include "engine/graphics/cbaselightsource.h"
 #include "engine/graphics/cbaserenderresource.h"
+#include "engine/graphics/ctexture.h"
 #include "platform/win32.h"
 
 #include <cstring>
@@ -90,6 +91,9 @@ void Box(HWND owner, const char* text, UINT type)
 {
     MessageBoxA(owner, text, CAPTION, type);
 }
+
+// The frame asks for a device again after a failed recovery; the player hears of it once a loss.
+bool g_bRecoveryBoxShown = false;
 
 HWND WindowHandle(CBaseWnd* window)
 {
@@ -208,6 +212,7 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
     CTimer::BeginPeriod();
     s_hWnd = WindowHandle(window);
     s_lost = false;
+    g_bRecoveryBoxShown = false;
     s_inScene = false;
     s_d3d = Direct3DCreate8(D3D_SDK_VERSION);
     if (!s_d3d)
@@ -242,6 +247,7 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
         {
             CLog::Print("CRenderDevice::Initialize: failed to get the current display mode");
             Box(s_hWnd, "Sorry, Can't get current display mode.", MB_ICONSTOP | MB_TASKMODAL);
+            ReleaseDirect3D();
             return false;
         }
         adapterFormat = FromD3DFormat(mode.Format);
@@ -270,6 +276,7 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
         {
             CLog::Print("CRenderDevice::Initialize: failed to get the current display mode");
             Box(s_hWnd, "Sorry, Can't get current display mode.", MB_ICONSTOP | MB_TASKMODAL);
+            ReleaseDirect3D();
             return false;
         }
         s_params.BackBufferFormat = mode.Format;
@@ -280,8 +287,11 @@ bool CRenderDevice::Initialize(CBaseWnd* window, const RenderDeviceSettings& set
     {
         CLog::Print("CRenderDevice::Initialize: failed to create the Direct3D device");
         Box(s_hWnd, "Sorry, Can't create Direct3D device.", MB_ICONSTOP | MB_TASKMODAL);
+        ReleaseDirect3D();
         return false;
     }
+    // The new device's stages are empty.
+    CTexture::ResetStageCache();
     SetViewport(CVec2(0.0f, 0.0f), CVec2(1.0f, 1.0f));
     SetDefaultStates();
     ResetStatistics();
@@ -293,10 +303,16 @@ void CRenderDevice::Shutdown()
     if (s_device)
         s_device->Release();
     s_device = nullptr;
+    ReleaseDirect3D();
+    CTexture::ResetStageCache();
+    s_inScene = false;
+}
+
+void CRenderDevice::ReleaseDirect3D()
+{
     if (s_d3d)
         s_d3d->Release();
     s_d3d = nullptr;
-    s_inScene = false;
 }
 
 void CRenderDevice::SetDefaultStates()
@@ -632,8 +648,9 @@ bool CRenderDevice::RestoreLostDevice()
 {
     if (!s_lost)
         return true;
-    if (!CBaseRenderResource::HasLostResources())
-        CBaseRenderResource::ReleaseAll();
+    // Every created resource goes before the reset, also when others already wait for a device
+    // (they stay on the list): one left created would hold the device and refuse the reset.
+    CBaseRenderResource::ReleaseAll();
     bool restored = false;
     if (s_device)
     {
@@ -664,13 +681,18 @@ bool CRenderDevice::RestoreLostDevice()
         if (!s_d3d || !CreateDevice(true))
         {
             CLog::Print("CRenderDevice::RestoreLostDevice: failed to create the Direct3D device");
-            Box(s_hWnd, "Sorry, Can't create Direct3D device.", MB_ICONSTOP | MB_TASKMODAL);
+            if (!g_bRecoveryBoxShown)
+                Box(s_hWnd, "Sorry, Can't create Direct3D device.", MB_ICONSTOP | MB_TASKMODAL);
+            g_bRecoveryBoxShown = true;
             return false;
         }
     }
+    // A reset or a new device leaves the stages empty.
+    CTexture::ResetStageCache();
     SetViewport(s_viewFrom, s_viewTo);
     SetDefaultStates();
     CBaseRenderResource::RecreateAll();
     s_lost = false;
+    g_bRecoveryBoxShown = false;
     return true;
 }

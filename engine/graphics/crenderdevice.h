@@ -143,6 +143,7 @@ public:
 
 private:
     static bool CreateDevice(bool recovery);
+    static void ReleaseDirect3D();
     static void ResetStatistics();
 
     static IDirect3D8* s_d3d;

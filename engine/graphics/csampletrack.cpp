@@ -157,7 +157,7 @@ CSampleTrack* ReadTrack(CFile* file)
         uint64_t(sampleCount) * 12 + uint64_t(boneCount) * (4 + 28 * uint64_t(sampleCount)) + 4;
     if (sampleCount == 0 || !(fps > 0.0f) || !std::isfinite(fps) || need > r.GetRemaining())
     {
-        CLog::Print("%s: invalid header in file '%s'\n", "LoadSampleTrack", file->GetName());
+        CLog::Print("%s: invalid header in file '%s'", "LoadSampleTrack", file->GetName());
         return nullptr;
     }
     CSampleTrack* track = NEW CSampleTrack(sampleCount, boneCount, fps);
@@ -205,7 +205,7 @@ CSampleTrack* ReadTrack(CFile* file)
     }
     return track;
 fail:
-    CLog::Print("%s: file '%s' is shorter than its header says\n", "LoadSampleTrack", file->GetName());
+    CLog::Print("%s: file '%s' is shorter than its header says", "LoadSampleTrack", file->GetName());
     delete track;
     return nullptr;
 }

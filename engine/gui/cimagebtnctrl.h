@@ -30,6 +30,7 @@ public:
     void SetHoverFrame(uint32_t frame) { m_uHoverFrame = frame; }
     void SetPressedFrame(uint32_t frame) { m_uPressedFrame = frame; }
     void SetDisabledFrame(uint32_t frame) { m_uDisabledFrame = frame; }
+    uint32_t GetPressedFrame() const { return m_uPressedFrame; }
     // Disabled, else the look by the frame shown: normal, hover, pressed, else disabled.
     uint32_t GetState() const;
     bool IsPressed() const { return m_bPressed != 0; }

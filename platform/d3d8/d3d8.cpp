@@ -270,7 +270,7 @@ public:
             if (pp->BackBufferFormat != mode.Format)
                 return D3DERR_INVALIDCALL;
         }
-        return CD3D8Device::Create(window, flags, pp, out);
+        return CD3D8Device::Create(this, window, flags, pp, out);
     }
 
 private:

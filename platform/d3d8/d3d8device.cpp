@@ -59,8 +59,8 @@ const D3D8FormatInfo* D3D8FindFormat(D3DFORMAT format)
 // ---------------------------------------------------------------------------------------------
 // Resources
 
-CD3D8Resource::CD3D8Resource(CD3D8Device* dev, D3DPOOL pool)
-    : m_dev(dev), m_id(g_d3d8.nextResourceId++), m_pool(pool)
+CD3D8Resource::CD3D8Resource(CD3D8Device* dev, D3DPOOL pool, const char* kind)
+    : m_dev(dev), m_id(g_d3d8.nextResourceId++), m_pool(pool), m_kind(kind)
 {
     m_dev->AddRef();
     m_dev->ResourceCreated(this);
@@ -69,23 +69,37 @@ CD3D8Resource::CD3D8Resource(CD3D8Device* dev, D3DPOOL pool)
 CD3D8Resource::~CD3D8Resource()
 {
     m_dev->ResourceDestroyed(this);
+    if (m_holdsDevice)
+        m_dev->Release();
+}
+
+ULONG CD3D8Resource::ReleaseResource()
+{
+    ULONG r = --m_refs;
+    if (r != 0)
+        return r;
+    D3D8Log("%s.Release %u", m_kind, m_id);
+    if (m_binds == 0)
+    {
+        delete this;
+        return 0;
+    }
+    // Still bound: the object lives on for the device, which the application may now release.
+    // Releasing it may unbind and so delete this object.
+    m_holdsDevice = false;
     m_dev->Release();
+    return 0;
+}
+
+void CD3D8Resource::Unbind()
+{
+    if (--m_binds == 0 && m_refs == 0)
+        delete this;
 }
 
 CD3D8VertexBuffer::CD3D8VertexBuffer(CD3D8Device* dev, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool)
-    : CD3D8Resource(dev, pool), m_data(length, 0), m_usage(usage), m_fvf(fvf)
+    : CD3D8Resource(dev, pool, "VertexBuffer"), m_data(length, 0), m_usage(usage), m_fvf(fvf)
 {
-}
-
-ULONG CD3D8VertexBuffer::Release()
-{
-    ULONG r = --m_refs;
-    if (r == 0)
-    {
-        D3D8Log("VertexBuffer.Release %u", Id());
-        delete this;
-    }
-    return r;
 }
 
 HRESULT CD3D8VertexBuffer::GetDevice(IDirect3DDevice8** ppDevice)
@@ -137,19 +151,8 @@ HRESULT CD3D8VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc)
 }
 
 CD3D8IndexBuffer::CD3D8IndexBuffer(CD3D8Device* dev, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool)
-    : CD3D8Resource(dev, pool), m_data(length, 0), m_usage(usage), m_format(format)
+    : CD3D8Resource(dev, pool, "IndexBuffer"), m_data(length, 0), m_usage(usage), m_format(format)
 {
-}
-
-ULONG CD3D8IndexBuffer::Release()
-{
-    ULONG r = --m_refs;
-    if (r == 0)
-    {
-        D3D8Log("IndexBuffer.Release %u", Id());
-        delete this;
-    }
-    return r;
 }
 
 HRESULT CD3D8IndexBuffer::GetDevice(IDirect3DDevice8** ppDevice)
@@ -218,7 +221,7 @@ HRESULT CD3D8Surface::UnlockRect()
 
 CD3D8Texture::CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT levels, DWORD usage,
                            const D3D8FormatInfo* fmt, D3DPOOL pool)
-    : CD3D8Resource(dev, pool), m_fmt(fmt), m_usage(usage)
+    : CD3D8Resource(dev, pool, "Texture"), m_fmt(fmt), m_usage(usage)
 {
     m_decodeDxt = fmt->compressed && (!g_d3d8Gl.hasS3tc || g_d3d8.softwareDxt);
     m_levels.resize(levels);
@@ -259,17 +262,6 @@ CD3D8Texture::~CD3D8Texture()
         glDeleteTextures(1, &m_gl);
 }
 
-ULONG CD3D8Texture::Release()
-{
-    ULONG r = --m_refs;
-    if (r == 0)
-    {
-        D3D8Log("Texture.Release %u", Id());
-        delete this;
-    }
-    return r;
-}
-
 HRESULT CD3D8Texture::GetDevice(IDirect3DDevice8** ppDevice)
 {
     if (!ppDevice)
@@ -300,7 +292,7 @@ HRESULT CD3D8Texture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface)
     if (!surface)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (level >= m_levels.size())
+    if (level >= m_levels.size() || D3D8Refused("GetSurfaceLevel"))
         return D3DERR_INVALIDCALL;
     AddRef();
     *surface = m_levels[level].surface;
@@ -315,6 +307,9 @@ HRESULT CD3D8Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* r
     locked->pBits = nullptr;
     locked->Pitch = 0;
     if (level >= m_levels.size() || m_levels[level].locked || D3D8Refused("LockRect"))
+        return D3DERR_INVALIDCALL;
+    // Video memory is only lockable for textures made dynamic.
+    if (m_pool == D3DPOOL_DEFAULT && !(m_usage & D3DUSAGE_DYNAMIC))
         return D3DERR_INVALIDCALL;
     Level& l = m_levels[level];
     size_t offset = 0;
@@ -451,7 +446,7 @@ void CD3D8Texture::Upload(UINT level)
 // ---------------------------------------------------------------------------------------------
 // Device creation and lifetime
 
-HRESULT CD3D8Device::Create(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp,
+HRESULT CD3D8Device::Create(IDirect3D8* d3d, SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp,
                             IDirect3DDevice8** out)
 {
     CD3D8Device* dev = new CD3D8Device();
@@ -461,6 +456,9 @@ HRESULT CD3D8Device::Create(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETE
         delete dev;
         return hr;
     }
+    // A device keeps the object that created it.
+    dev->m_d3d = d3d;
+    d3d->AddRef();
     *pp = dev->m_pp; // with the sizes and format taken from the window
     *out = dev;
     return D3D_OK;
@@ -637,6 +635,8 @@ void CD3D8Device::DestroyTargets()
 
 CD3D8Device::~CD3D8Device()
 {
+    // Objects the application released but left bound go with the device.
+    UnbindAll();
     if (m_context)
     {
         // The window may be gone already: its context then goes without our objects, which
@@ -656,6 +656,8 @@ CD3D8Device::~CD3D8Device()
         g_d3d8.current = nullptr;
     if (g_d3d8.lastPresented == this)
         g_d3d8.lastPresented = nullptr;
+    if (m_d3d)
+        m_d3d->Release();
 }
 
 ULONG CD3D8Device::Release()
@@ -681,9 +683,13 @@ bool CD3D8Device::MakeCurrent()
             g_d3d8.current = nullptr;
         return false;
     }
-    if (g_d3d8.current == this)
+    // Other code may have made its own context current meanwhile.
+    if (g_d3d8.current == this && SDL_GL_GetCurrentContext() == m_context)
         return true;
-    SDL_GL_MakeCurrent(m_window, m_context);
+    g_d3d8.current = nullptr;
+    if ((!g_d3d8.refusals.empty() && D3D8Refused("MakeCurrent")) ||
+        SDL_GL_MakeCurrent(m_window, m_context) != 0)
+        return false;
     g_d3d8.current = this;
     return true;
 }
@@ -693,19 +699,19 @@ void CD3D8Device::ResourceCreated(CD3D8Resource* r)
     m_resources.push_back(r);
 }
 
+// A bound resource is never destroyed: its binding holds it.
 void CD3D8Device::ResourceDestroyed(CD3D8Resource* r)
 {
     m_resources.erase(std::remove(m_resources.begin(), m_resources.end(), r), m_resources.end());
+}
+
+void CD3D8Device::UnbindAll()
+{
     for (CD3D8Texture*& t : m_tex)
-        if (t && static_cast<CD3D8Resource*>(t) == r)
-        {
-            t = nullptr;
-            m_stagesDirty = true;
-        }
-    if (m_stream && static_cast<CD3D8Resource*>(m_stream) == r)
-        m_stream = nullptr;
-    if (m_indices && static_cast<CD3D8Resource*>(m_indices) == r)
-        m_indices = nullptr;
+        Rebind(t, static_cast<CD3D8Texture*>(nullptr));
+    Rebind(m_stream, static_cast<CD3D8VertexBuffer*>(nullptr));
+    Rebind(m_indices, static_cast<CD3D8IndexBuffer*>(nullptr));
+    m_stagesDirty = true;
 }
 
 // Direct3D's own defaults, as after CreateDevice and Reset.
@@ -783,11 +789,8 @@ void CD3D8Device::SetDefaults()
     m_vp = {0, 0, m_width, m_height, 0.0f, 1.0f};
     memset(&m_material, 0, sizeof(m_material));
     m_lights.clear();
-    for (CD3D8Texture*& t : m_tex)
-        t = nullptr;
-    m_stream = nullptr;
+    UnbindAll();
     m_streamStride = 0;
-    m_indices = nullptr;
     m_baseVertex = 0;
     m_fvf = 0;
     m_inScene = false;
@@ -868,10 +871,15 @@ HRESULT CD3D8Device::Reset(D3DPRESENT_PARAMETERS* pp)
         return D3DERR_DEVICELOST;
     if (D3D8Refused("Reset"))
         return D3DERR_INVALIDCALL;
-    // Every resource of the default pool must be released first.
+    // Every resource of the default pool must be released first (one that is only still bound
+    // goes with the reset); until a reset succeeds the device waits for one.
     for (CD3D8Resource* r : m_resources)
-        if (r->Pool() == D3DPOOL_DEFAULT)
-            return D3DERR_INVALIDCALL;
+        if (r->Pool() == D3DPOOL_DEFAULT && r->Held())
+        {
+            m_loss = LossState::NotReset;
+            m_windowLost = false;
+            return D3DERR_DEVICELOST;
+        }
     if (!MakeCurrent())
         return D3DERR_INVALIDCALL;
     DestroyTargets();
@@ -1046,10 +1054,10 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !m_hasStencil)
         return D3DERR_INVALIDCALL;
-    if (count && !rects)
-        return D3DERR_INVALIDCALL;
-    if (m_loss != LossState::None || !MakeCurrent())
+    if (m_loss != LossState::None)
         return D3D_OK;
+    if (!MakeCurrent())
+        return D3DERR_INVALIDCALL;
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET)
         bits |= GL_COLOR_BUFFER_BIT;
@@ -1071,6 +1079,9 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
          vy2 = LONG(m_vp.Y + m_vp.Height);
     auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2)
     {
+        // A rectangle with inverted corners is skipped, not reordered.
+        if (x1 >= x2 || y1 >= y2)
+            return;
         x1 = std::max(x1, vx1);
         y1 = std::max(y1, vy1);
         x2 = std::min(x2, vx2);
@@ -1080,7 +1091,9 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         glScissor(x1, y1, x2 - x1, y2 - y1);
         glClear(bits);
     };
-    if (count == 0)
+    // Without rectangles the whole viewport, whatever the count; a count of 0 with rectangles
+    // clears nothing.
+    if (!rects)
         clearRect(vx1, vy1, vx2, vy2);
     else
         for (DWORD i = 0; i < count; ++i)
@@ -1220,8 +1233,9 @@ HRESULT CD3D8Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* tex)
         return D3DERR_INVALIDCALL;
     if (t && t->Device() != this)
         return D3DERR_INVALIDCALL;
-    m_tex[stage] = t;
-    m_stagesDirty = true;
+    if (m_tex[stage] != t)
+        m_stagesDirty = true;
+    Rebind(m_tex[stage], t);
     return D3D_OK;
 }
 
@@ -1256,9 +1270,11 @@ HRESULT CD3D8Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* vb, UI
     D3D8Log("SetStreamSource %u %u %u", stream, b ? b->Id() : 0u, stride);
     if (stream >= 16)
         return D3DERR_INVALIDCALL;
+    if (b && b->Device() != this)
+        return D3DERR_INVALIDCALL;
     if (stream != 0)
         return D3D_OK; // only stream 0 carries fixed-function vertices
-    m_stream = b;
+    Rebind(m_stream, b);
     m_streamStride = stride;
     return D3D_OK;
 }
@@ -1267,7 +1283,9 @@ HRESULT CD3D8Device::SetIndices(IDirect3DIndexBuffer8* ib, UINT baseVertex)
 {
     CD3D8IndexBuffer* b = static_cast<CD3D8IndexBuffer*>(ib);
     D3D8Log("SetIndices %u %u", b ? b->Id() : 0u, baseVertex);
-    m_indices = b;
+    if (b && b->Device() != this)
+        return D3DERR_INVALIDCALL;
+    Rebind(m_indices, b);
     m_baseVertex = baseVertex;
     return D3D_OK;
 }

@@ -45,28 +45,42 @@ struct D3D8FormatInfo
 };
 const D3D8FormatInfo* D3D8FindFormat(D3DFORMAT format);
 
-// Base of buffers and textures: a reference on the device while alive.
+// Base of buffers and textures. The application's references keep the device alive; the
+// device's bindings (SetTexture, SetStreamSource, SetIndices) keep the object alive after the
+// application released it, as Direct3D does, without counting as a reference of its own.
 class CD3D8Resource
 {
 public:
-    CD3D8Resource(CD3D8Device* dev, D3DPOOL pool);
+    CD3D8Resource(CD3D8Device* dev, D3DPOOL pool, const char* kind);
     virtual ~CD3D8Resource();
     CD3D8Device* Device() const { return m_dev; }
     DWORD Id() const { return m_id; }
     D3DPOOL Pool() const { return m_pool; }
+    // The application still holds a reference (a resource that is only bound does not).
+    bool Held() const { return m_refs != 0; }
+    ULONG AddRefResource() { return ++m_refs; }
+    ULONG ReleaseResource();
+    void Bind() { ++m_binds; }
+    void Unbind();
 
 protected:
     CD3D8Device* m_dev;
     DWORD m_id;
     D3DPOOL m_pool;
+
+private:
+    const char* m_kind; // for the call log
+    ULONG m_refs = 1;
+    ULONG m_binds = 0;
+    bool m_holdsDevice = true;
 };
 
 class CD3D8VertexBuffer final : public IDirect3DVertexBuffer8, public CD3D8Resource
 {
 public:
     CD3D8VertexBuffer(CD3D8Device* dev, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
+    ULONG AddRef() override { return AddRefResource(); }
+    ULONG Release() override { return ReleaseResource(); }
     HRESULT GetDevice(IDirect3DDevice8** ppDevice) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
@@ -75,17 +89,14 @@ public:
 
     std::vector<BYTE> m_data;
     DWORD m_usage, m_fvf;
-
-private:
-    ULONG m_refs = 1;
 };
 
 class CD3D8IndexBuffer final : public IDirect3DIndexBuffer8, public CD3D8Resource
 {
 public:
     CD3D8IndexBuffer(CD3D8Device* dev, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
+    ULONG AddRef() override { return AddRefResource(); }
+    ULONG Release() override { return ReleaseResource(); }
     HRESULT GetDevice(IDirect3DDevice8** ppDevice) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_INDEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
@@ -95,9 +106,6 @@ public:
     std::vector<BYTE> m_data;
     DWORD m_usage;
     D3DFORMAT m_format;
-
-private:
-    ULONG m_refs = 1;
 };
 
 class CD3D8Texture;
@@ -124,8 +132,8 @@ public:
     CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT levels, DWORD usage,
                  const D3D8FormatInfo* fmt, D3DPOOL pool);
     ~CD3D8Texture() override;
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override;
+    ULONG AddRef() override { return AddRefResource(); }
+    ULONG Release() override { return ReleaseResource(); }
     HRESULT GetDevice(IDirect3DDevice8** ppDevice) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return DWORD(m_levels.size()); }
@@ -152,9 +160,6 @@ public:
     GLint m_minFilter = -1, m_magFilter = -1, m_wrapS = -1, m_wrapT = -1, m_baseLevel = -1;
     DWORD m_border = 0xFFFFFFFFu;
     bool m_borderSet = false;
-
-private:
-    ULONG m_refs = 1;
 };
 
 // The output of the vertex stage, as OpenGL takes it.
@@ -170,7 +175,8 @@ struct D3D8GlVertex
 class CD3D8Device final : public IDirect3DDevice8
 {
 public:
-    static HRESULT Create(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp, IDirect3DDevice8** out);
+    static HRESULT Create(IDirect3D8* d3d, SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS* pp,
+                          IDirect3DDevice8** out);
 
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override;
@@ -224,6 +230,18 @@ private:
     void DestroyTargets();
     void SetDefaults();
     bool CheckWindowLoss();
+    void UnbindAll();
+    template <typename T> static void Rebind(T*& slot, T* next)
+    {
+        if (slot == next)
+            return;
+        if (next)
+            next->Bind();
+        T* old = slot;
+        slot = next;
+        if (old)
+            old->Unbind();
+    }
 
     // Drawing (d3d8draw.cpp).
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexCount, UINT stride,
@@ -235,6 +253,7 @@ private:
     void ApplySampler(CD3D8Texture* tex, DWORD stage);
 
     ULONG m_refs = 1;
+    IDirect3D8* m_d3d = nullptr; // the object that created the device, held while it lives
     SDL_Window* m_window = nullptr;
     DWORD m_windowId = 0;
     bool m_windowGone = false;

@@ -278,6 +278,28 @@ GLenum AlphaOperand(DWORD arg)
     return (arg & D3DTA_COMPLEMENT) ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
 }
 
+// Whether a stage operation reads the stage's texture, through its arguments or its own alpha.
+bool ReadsTexture(DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
+{
+    auto isTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+    switch (op)
+    {
+    case D3DTOP_DISABLE:
+        return false;
+    case D3DTOP_SELECTARG1:
+        return isTexture(arg1);
+    case D3DTOP_SELECTARG2:
+        return isTexture(arg2);
+    case D3DTOP_BLENDTEXTUREALPHA:
+        return true;
+    case D3DTOP_MULTIPLYADD:
+    case D3DTOP_LERP:
+        return isTexture(arg0) || isTexture(arg1) || isTexture(arg2);
+    default:
+        return isTexture(arg1) || isTexture(arg2);
+    }
+}
+
 // One texture-stage operation (colour or alpha) as a combiner of the current texture unit.
 void SetCombiner(bool alpha, DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
 {
@@ -629,7 +651,8 @@ void CD3D8Device::ProcessVertices(const BYTE* src, UINT first, UINT count, UINT 
                 n = l.texSize[set];
                 memcpy(in, v + l.tex[set], 4 * n);
             }
-            DWORD flags = m_tss[s][D3DTSS_TEXTURETRANSFORMFLAGS];
+            // Pre-transformed vertices take their coordinates as they are.
+            DWORD flags = l.rhw ? 0 : m_tss[s][D3DTSS_TEXTURETRANSFORMFLAGS];
             DWORD outCount = flags & 0xFF;
             if (outCount == 0)
             {
@@ -735,7 +758,6 @@ void CD3D8Device::ApplyStages()
             continue;
         }
         glEnable(GL_TEXTURE_2D);
-        // A stage without a texture reads opaque white.
         if (m_tex[s])
         {
             glBindTexture(GL_TEXTURE_2D, m_tex[s]->m_gl);
@@ -745,8 +767,16 @@ void CD3D8Device::ApplyStages()
             glBindTexture(GL_TEXTURE_2D, m_white);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-        SetCombiner(false, t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_COLORARG0]);
-        SetCombiner(true, t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], t[D3DTSS_ALPHAARG0]);
+        // An operation that reads a texture where none is bound passes its input on.
+        auto combine = [&](bool alpha, DWORD op, DWORD a1, DWORD a2, DWORD a0)
+        {
+            if (!m_tex[s] && ReadsTexture(op, a1, a2, a0))
+                SetCombiner(alpha, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT);
+            else
+                SetCombiner(alpha, op, a1, a2, a0);
+        };
+        combine(false, t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_COLORARG0]);
+        combine(true, t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], t[D3DTSS_ALPHAARG0]);
     }
     gl.ActiveTexture(GL_TEXTURE0);
     m_stagesDirty = false;
@@ -904,8 +934,9 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
     GLenum mode = GL_POINTS;
     UINT dummy = 0;
     VertexCount(type, 0, dummy, mode);
+    // Nothing can be drawn without the context.
     if (!MakeCurrent())
-        return D3D_OK;
+        return D3DERR_INVALIDCALL;
     const Layout& l = *FindLayout(m_fvf);
     const D3D8Gl& gl = g_d3d8Gl;
     if (!indices)
@@ -1024,7 +1055,7 @@ HRESULT CD3D8Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const vo
     if (count != 0 && m_loss == LossState::None)
         hr = Draw(type, count, static_cast<const BYTE*>(data), verts, stride, nullptr, 0, 0);
     // As in Direct3D, a user-pointer draw leaves stream 0 unbound.
-    m_stream = nullptr;
+    Rebind(m_stream, static_cast<CD3D8VertexBuffer*>(nullptr));
     m_streamStride = 0;
     return hr;
 }

@@ -12,6 +12,9 @@ namespace
 {
 std::atomic<bool> g_TestClockSet{false};
 std::atomic<DWORD> g_TestClock{0};
+// Only the thread that set the test clock moves it by sleeping; the others (a sound thread that
+// sleeps a millisecond between passes) sleep for real, so the clock stays the test's alone.
+std::atomic<DWORD> g_TestClockThread{0};
 
 std::mutex& LocalTimeMutex()
 {
@@ -44,7 +47,8 @@ UINT timeEndPeriod(UINT)
 
 void Sleep(DWORD ms)
 {
-    if (g_TestClockSet.load(std::memory_order_acquire))
+    if (g_TestClockSet.load(std::memory_order_acquire) &&
+        g_TestClockThread.load(std::memory_order_acquire) == GetCurrentThreadId())
     {
         g_TestClock.fetch_add(ms, std::memory_order_acq_rel);
         sched_yield();
@@ -86,6 +90,7 @@ void GetLocalTime(LPSYSTEMTIME st)
 
 void TestClockSet(DWORD ms)
 {
+    g_TestClockThread.store(GetCurrentThreadId(), std::memory_order_release);
     g_TestClock.store(ms, std::memory_order_release);
     g_TestClockSet.store(true, std::memory_order_release);
 }

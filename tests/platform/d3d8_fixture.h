@@ -162,7 +162,7 @@ protected:
                                UINT levels = 1)
     {
         IDirect3DTexture8* t = nullptr;
-        EXPECT_EQ(m_dev->CreateTexture(w, h, levels, 0, fmt, D3DPOOL_DEFAULT, &t), D3D_OK);
+        EXPECT_EQ(m_dev->CreateTexture(w, h, levels, D3DUSAGE_DYNAMIC, fmt, D3DPOOL_DEFAULT, &t), D3D_OK);
         if (!t)
             return nullptr;
         D3DLOCKED_RECT lr;

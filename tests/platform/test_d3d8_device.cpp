@@ -76,7 +76,8 @@ TEST_F(D3D8Device, LostDeviceAndReset)
     m_dev->BeginScene();
     EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     m_dev->EndScene();
-    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_INVALIDCALL); // resources still alive
+    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_DEVICELOST); // resources still alive
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     tex->Release();
     vb->Release();
     ASSERT_EQ(m_dev->Reset(&pp), D3D_OK);
@@ -109,6 +110,107 @@ TEST_F(D3D8Device, LostDeviceAndReset)
     TestD3DMakeLost(0);
     EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(m_dev->Reset(&pp), D3D_OK);
+}
+
+// Reset of a device that is not lost fails as long as the application holds a default-pool
+// resource, and the device then waits for a reset; resources that are only still bound, and
+// resources of other pools, do not hold it up.
+TEST_F(D3D8Device, ResetWaitsUntilDefaultPoolResourcesAreReleased)
+{
+    IDirect3DTexture8* tex = nullptr;
+    IDirect3DTexture8* managed = nullptr;
+    IDirect3DVertexBuffer8* vb = nullptr;
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed), D3D_OK);
+    ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    ASSERT_EQ(m_dev->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib), D3D_OK);
+    m_dev->SetTexture(0, tex);
+    m_dev->SetStreamSource(0, vb, sizeof(TlVertex));
+    D3DPRESENT_PARAMETERS pp = Params();
+
+    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_DEVICELOST);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    tex->Release();
+    vb->Release();
+    EXPECT_EQ(m_dev->Reset(&pp), D3DERR_DEVICELOST); // the index buffer is still held
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    ib->Release();
+    ASSERT_EQ(m_dev->Reset(&pp), D3D_OK);
+    EXPECT_EQ(m_dev->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // The reset dropped the bindings: only the managed texture still holds the device.
+    EXPECT_EQ(m_dev->AddRef(), 3u);
+    EXPECT_EQ(m_dev->Release(), 2u);
+    managed->Release();
+}
+
+// SetTexture, SetStreamSource and SetIndices hold what they bind: released by the application,
+// the texture and the buffers still draw until they are unbound.
+TEST_F(D3D8Device, BindingsHoldWhatTheyBind)
+{
+    const DWORD texels[4] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+    IDirect3DTexture8* tex = Texture(2, 2, D3DFMT_A8R8G8B8, texels, 8);
+    ASSERT_NE(tex, nullptr);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    BYTE* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
+    const TlVertex v[4] = {{1.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+                           {9.5f, 1.5f, 0, 1, 0xFF00FF00, 1, 0},
+                           {9.5f, 9.5f, 0, 1, 0xFF00FF00, 1, 1},
+                           {1.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 1}};
+    memcpy(p, v, sizeof(v));
+    vb->Unlock();
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(m_dev->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib), D3D_OK);
+    ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+    const WORD idx[6] = {0, 1, 2, 0, 2, 3};
+    memcpy(p, idx, sizeof(idx));
+    ib->Unlock();
+
+    m_dev->SetTexture(0, tex);
+    m_dev->SetStreamSource(0, vb, sizeof(TlVertex));
+    m_dev->SetIndices(ib, 0);
+    EXPECT_EQ(tex->Release(), 0u);
+    EXPECT_EQ(vb->Release(), 0u);
+    EXPECT_EQ(ib->Release(), 0u);
+    m_dev->BeginScene();
+    Clear(0);
+    SpriteStates();
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    ASSERT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    Present();
+    EXPECT_EQ(Px(5, 5), 0xFF0000u);
+
+    // Unbinding lets them go; the device then no longer draws with them.
+    m_dev->SetTexture(0, nullptr);
+    m_dev->SetIndices(nullptr, 0);
+    m_dev->BeginScene();
+    EXPECT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    m_dev->SetStreamSource(0, nullptr, 0);
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2), D3DERR_INVALIDCALL);
+    m_dev->EndScene();
+
+    // A device released while released objects are still bound takes them with it.
+    IDirect3DTexture8* last = Texture(2, 2, D3DFMT_A8R8G8B8, texels, 8);
+    m_dev->SetTexture(1, last);
+    last->Release();
+}
+
+// A device holds the Direct3D object that created it until the device goes.
+TEST_F(D3D8Device, DeviceHoldsItsDirect3DObject)
+{
+    EXPECT_EQ(m_d3d->Release(), 1u);
+    m_d3d = nullptr;
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    TestD3DCallLogEnable(true);
+    EXPECT_EQ(m_dev->Release(), 0u);
+    m_dev = nullptr;
+    EXPECT_EQ(TestD3DCallLogTake(), (std::vector<std::string>{"Device.Release", "IDirect3D8.Release"}));
 }
 
 // A full-screen device is lost while the window layer reports its window away from full
@@ -214,7 +316,8 @@ TEST_F(D3D8Device, BufferAndTextureLocks)
     for (const Case& c : cases)
     {
         IDirect3DTexture8* tex = nullptr;
-        ASSERT_EQ(m_dev->CreateTexture(c.w, c.h, 1, 0, c.format, D3DPOOL_DEFAULT, &tex), D3D_OK);
+        ASSERT_EQ(m_dev->CreateTexture(c.w, c.h, 1, D3DUSAGE_DYNAMIC, c.format, D3DPOOL_DEFAULT, &tex),
+                  D3D_OK);
         D3DLOCKED_RECT lr;
         ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
         EXPECT_EQ(lr.Pitch, c.pitch) << c.format;
@@ -233,6 +336,33 @@ TEST_F(D3D8Device, BufferAndTextureLocks)
         EXPECT_EQ(static_cast<BYTE*>(sub.pBits) - static_cast<BYTE*>(lr.pBits), offset) << c.format;
         tex->Release();
     }
+    // Only a dynamic texture of the default pool can be locked; the other pools always can.
+    struct PoolCase
+    {
+        DWORD usage;
+        D3DPOOL pool;
+        HRESULT want;
+    } pools[] = {{0, D3DPOOL_DEFAULT, D3DERR_INVALIDCALL},
+                 {D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT, D3D_OK},
+                 {0, D3DPOOL_MANAGED, D3D_OK},
+                 {0, D3DPOOL_SYSTEMMEM, D3D_OK}};
+    for (const PoolCase& c : pools)
+    {
+        IDirect3DTexture8* tex = nullptr;
+        ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, c.usage, D3DFMT_A8R8G8B8, c.pool, &tex), D3D_OK);
+        D3DLOCKED_RECT lr;
+        EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), c.want) << c.usage << " " << c.pool;
+        IDirect3DSurface8* surface = nullptr;
+        ASSERT_EQ(tex->GetSurfaceLevel(0, &surface), D3D_OK);
+        if (c.want == D3D_OK)
+            tex->UnlockRect(0);
+        EXPECT_EQ(surface->LockRect(&lr, nullptr, 0), c.want) << c.usage << " " << c.pool;
+        if (c.want == D3D_OK)
+            surface->UnlockRect();
+        surface->Release();
+        tex->Release();
+    }
+
     IDirect3DTexture8* tex = nullptr;
     EXPECT_EQ(m_dev->CreateTexture(6, 6, 1, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, &tex), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_UYVY, D3DPOOL_DEFAULT, &tex), D3DERR_INVALIDCALL);
@@ -284,7 +414,8 @@ TEST_F(D3D8Device, RefusedCalls)
     EXPECT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex),
               D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(tex, nullptr);
-    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex),
+              D3D_OK);
     TestD3DRefuse("LockRect", -1);
     D3DLOCKED_RECT lr;
     EXPECT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);
@@ -344,16 +475,17 @@ TEST_F(D3D8Device, WindowDestroyedBeforeTheDevice)
     ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
               D3D_OK);
     IDirect3DTexture8* tex = nullptr;
-    ASSERT_EQ(dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    ASSERT_EQ(dev->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
     SDL_DestroyWindow(window);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
     EXPECT_EQ(tex->UnlockRect(0), D3D_OK);
-    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    // What cannot be drawn reports it.
+    EXPECT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
     dev->BeginScene();
     dev->SetVertexShader(kTlFvf);
     TlVertex v[3] = {{0, 0, 0, 1, 0, 0, 0}, {9, 0, 0, 1, 0, 0, 0}, {0, 9, 0, 1, 0, 0, 0}};
-    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3D_OK);
+    EXPECT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3DERR_INVALIDCALL);
     dev->EndScene();
     EXPECT_EQ(dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
     tex->Release();
@@ -362,6 +494,43 @@ TEST_F(D3D8Device, WindowDestroyedBeforeTheDevice)
     Clear(0x123456);
     Present();
     EXPECT_EQ(Px(1, 1), 0x123456u);
+}
+
+// When the device's context cannot be made current, clearing, drawing and presenting fail
+// instead of reporting success; once it can, they work again.
+TEST_F(D3D8Device, CallsFailWhileTheContextCannotBeMadeCurrent)
+{
+    D3DPRESENT_PARAMETERS pp = Params();
+    IDirect3DDevice8* other = nullptr;
+    ASSERT_EQ(D3D8CreateDeviceOnSdlWindow(m_d3d, m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &other),
+              D3D_OK);
+    IDirect3DVertexBuffer8* vb = nullptr;
+    ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
+    const TlVertex v[3] = {
+        {1, 1, 0, 1, 0xFFFFFFFF, 0, 0}, {9, 1, 0, 1, 0xFFFFFFFF, 0, 0}, {1, 9, 0, 1, 0xFFFFFFFF, 0, 0}};
+    // The other device's context is current now.
+    EXPECT_EQ(other->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    TestD3DRefuse("MakeCurrent", -1);
+    EXPECT_EQ(m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    m_dev->BeginScene();
+    SpriteStates();
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    m_dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3DERR_INVALIDCALL);
+    m_dev->SetStreamSource(0, vb, sizeof(TlVertex));
+    EXPECT_EQ(m_dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3DERR_INVALIDCALL);
+    m_dev->EndScene();
+    EXPECT_EQ(m_dev->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+
+    TestD3DRefuseClear();
+    m_dev->BeginScene();
+    Clear(0);
+    EXPECT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TlVertex)), D3D_OK);
+    Present();
+    EXPECT_EQ(Px(2, 2), 0xFFFFFFu);
+    m_dev->SetStreamSource(0, nullptr, 0);
+    vb->Release();
+    EXPECT_EQ(other->Release(), 0u);
 }
 
 // Resources hold their device: it lives until the last one is released.

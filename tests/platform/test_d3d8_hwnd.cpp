@@ -91,10 +91,12 @@ TEST_F(D3D8Hwnd, FullScreenDeviceIsLostWhileItsWindowIsAway)
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     pp.FullScreen_RefreshRateInHz = 60;
     IDirect3DDevice8* dev = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev), D3D_OK);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev),
+              D3D_OK);
     EXPECT_EQ(dev->TestCooperativeLevel(), D3D_OK);
 
-    auto pump = [] {
+    auto pump = []
+    {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&msg);

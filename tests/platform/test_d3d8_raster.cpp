@@ -2,6 +2,8 @@
 
 #include "d3d8_fixture.h"
 
+#include <vector>
+
 namespace
 {
 
@@ -137,6 +139,38 @@ TEST_F(D3D8Raster, ViewportConfinesClearAndDrawing)
     D3DVIEWPORT8 got;
     m_dev->GetViewport(&got);
     EXPECT_EQ(got.X, 10u);
+}
+
+// Clear's rectangles: inverted corners are skipped, a count of 0 with rectangles clears nothing,
+// no rectangles clear the whole viewport whatever the count.
+TEST_F(D3D8Raster, ClearRectangleRules)
+{
+    const D3DRECT normal = {2, 2, 6, 6}, inverted = {20, 20, 10, 10};
+    struct Case
+    {
+        const char* name;
+        DWORD count;
+        std::vector<D3DRECT> rects;
+        bool normalCleared, invertedCleared, elsewhereCleared;
+    } cases[] = {
+        {"a normal and an inverted rectangle", 2, {normal, inverted}, true, false, false},
+        {"count 0 with rectangles", 0, {normal}, false, false, false},
+        {"count 1 without rectangles", 1, {}, true, true, true},
+        {"count 0 without rectangles", 0, {}, true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Clear(0x000000);
+        EXPECT_EQ(m_dev->Clear(c.count, c.rects.empty() ? nullptr : c.rects.data(), D3DCLEAR_TARGET, 0x00FF00,
+                               1.0f, 0),
+                  D3D_OK)
+            << c.name;
+        Present();
+        auto want = [](bool cleared) { return cleared ? 0x00FF00u : 0u; };
+        EXPECT_EQ(Px(3, 3), want(c.normalCleared)) << c.name;
+        EXPECT_EQ(Px(15, 15), want(c.invertedCleared)) << c.name;
+        EXPECT_EQ(Px(40, 30), want(c.elsewhereCleared)) << c.name;
+    }
 }
 
 // Alpha test at ALPHAREF 7 with GREATER: alpha 6 and 7 are rejected, 8 and 255 pass.

@@ -86,7 +86,8 @@ TEST_F(D3D8Texture, FormatsSampleTheirChannels)
 TEST_F(D3D8Texture, NewTexturesAreZeroFilled)
 {
     IDirect3DTexture8* tex = nullptr;
-    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex),
+              D3D_OK);
     D3DLOCKED_RECT lr;
     ASSERT_EQ(tex->LockRect(0, &lr, nullptr, 0), D3D_OK);
     EXPECT_EQ(lr.Pitch, 16);
@@ -173,8 +174,9 @@ void D3D8Texture::CompressedChecks()
     tex->Release();
 }
 
-// Stage operations over TEXTURE, DIFFUSE and CURRENT; a stage without a texture reads white;
-// DISABLE at stage 0 passes the diffuse colour.
+// Stage operations over TEXTURE, DIFFUSE and CURRENT; an operation that reads a texture where
+// none is bound passes its input on (the diffuse colour at stage 0); DISABLE at stage 0 passes
+// the diffuse colour.
 TEST_F(D3D8Texture, StageOperations)
 {
     DWORD texels[16];
@@ -198,8 +200,12 @@ TEST_F(D3D8Texture, StageOperations)
         {D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
          0x808080},
         {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, D3DTOP_DISABLE, 0, 0, 0x808080},
-        // stage 1 has no texture: TEXTURE reads white, so modulating keeps the current colour
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, D3DTOP_DISABLE, 0, 0, 0x808080},
+        {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, false, D3DTOP_DISABLE, 0, 0, 0x808080},
+        // stage 1 has no texture: its operations on TEXTURE keep the current colour
         {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT,
+         0x8040C0},
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_CURRENT,
          0x8040C0},
         {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, true, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_CURRENT,
          modulated},
@@ -230,12 +236,38 @@ TEST_F(D3D8Texture, StageOperations)
     tex->Release();
 }
 
+// Without a texture, an alpha operation on TEXTURE passes the diffuse alpha, seen by blending
+// black over white: SELECTARG1(TEXTURE) and MODULATE(TEXTURE, DIFFUSE) give the diffuse alpha.
+TEST_F(D3D8Texture, AlphaOfAStageWithoutTexture)
+{
+    const int alpha = 0x40;
+    for (DWORD op : {D3DTOP_SELECTARG1, D3DTOP_MODULATE})
+    {
+        Clear(0xFFFFFF);
+        m_dev->BeginScene();
+        SpriteStates();
+        m_dev->SetTexture(0, nullptr);
+        m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+        m_dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        m_dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        m_dev->SetTextureStageState(0, D3DTSS_ALPHAOP, op);
+        m_dev->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        m_dev->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 3.5f, D3DCOLOR_ARGB(alpha, 0, 0, 0)), D3D_OK);
+        Present();
+        m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        EXPECT_LE(std::abs(Channel(Px(1, 1), 8) - (255 - alpha)), 1) << "alpha op " << op;
+    }
+}
+
 // Minification picks the mip level by texel-to-pixel ratio when mip filtering is on; without
 // it the top level is used. Wrap addressing repeats the texture.
 TEST_F(D3D8Texture, MipLevelsAndWrap)
 {
     IDirect3DTexture8* tex = nullptr;
-    ASSERT_EQ(m_dev->CreateTexture(16, 16, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    ASSERT_EQ(m_dev->CreateTexture(16, 16, 0, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex),
+              D3D_OK);
     ASSERT_EQ(tex->GetLevelCount(), 5u);
     const DWORD colors[5] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF};
     for (UINT level = 0; level < 5; ++level)
@@ -293,6 +325,7 @@ TEST_F(D3D8Texture, MipLevelsAndWrap)
 
 // COUNT2 applies the matrix to (u, v, 1, 0): the translation in the third row scrolls the
 // texture; the fourth row has no effect on two coordinates; without the flag nothing moves.
+// Pre-transformed vertices take their coordinates untransformed.
 TEST_F(D3D8Texture, TextureTransformCount2Scrolls)
 {
     DWORD texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
@@ -301,8 +334,23 @@ TEST_F(D3D8Texture, TextureTransformCount2Scrolls)
     {
         DWORD flags;
         int row; // the row of the matrix holding the translation
+        bool pretransformed;
         int shift;
-    } cases[] = {{D3DTTFF_COUNT2, 2, 1}, {D3DTTFF_COUNT2, 3, 0}, {D3DTTFF_DISABLE, 2, 0}};
+    } cases[] = {{D3DTTFF_COUNT2, 2, false, 1},
+                 {D3DTTFF_COUNT2, 3, false, 0},
+                 {D3DTTFF_DISABLE, 2, false, 0},
+                 {D3DTTFF_COUNT2, 2, true, 0}};
+    // The same four pixels of row 0 as clip-space positions, with identity transforms.
+    struct XyzTexVertex
+    {
+        float x, y, z, u, v;
+    };
+    auto clipX = [](float px) { return 2.0f * px / float(kW) - 1.0f; };
+    auto clipY = [](float py) { return 1.0f - 2.0f * py / float(kH); };
+    const XyzTexVertex mesh[4] = {{clipX(-0.5f), clipY(-0.5f), 0.5f, 0, 0},
+                                  {clipX(3.5f), clipY(-0.5f), 0.5f, 1, 0},
+                                  {clipX(-0.5f), clipY(0.5f), 0.5f, 0, 1},
+                                  {clipX(3.5f), clipY(0.5f), 0.5f, 1, 1}};
     for (const Case& c : cases)
     {
         D3DMATRIX m = Identity();
@@ -314,11 +362,18 @@ TEST_F(D3D8Texture, TextureTransformCount2Scrolls)
         m_dev->SetTexture(0, tex);
         m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
         m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, c.flags);
-        ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF), D3D_OK);
+        if (c.pretransformed)
+            ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF), D3D_OK);
+        else
+        {
+            m_dev->SetVertexShader(D3DFVF_XYZ | D3DFVF_TEX1);
+            ASSERT_EQ(m_dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, mesh, sizeof(XyzTexVertex)), D3D_OK);
+        }
         Present();
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(Px(x, 0), texels[(x + c.shift) % 4] & 0xFFFFFF)
-                << "flags " << c.flags << " row " << c.row << " x " << x;
+                << "flags " << c.flags << " row " << c.row << " pretransformed " << c.pretransformed << " x "
+                << x;
     }
     m_dev->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     m_dev->SetTexture(0, nullptr);

@@ -115,6 +115,7 @@ TEST(KernelShell, LocalAppDataFollowsXdgDataHome)
         const char* path;
     };
     const std::string longPath = "/" + std::string(MAX_PATH, 'x');
+    const std::string deepPath = "/" + std::string(200, 'y') + "/" + std::string(200, 'z');
     const Case cases[] = {
         {"/data/home", "/home/u", S_OK, "/data/home"},
         {"/data/home/", "/home/u", S_OK, "/data/home"},
@@ -122,6 +123,7 @@ TEST(KernelShell, LocalAppDataFollowsXdgDataHome)
         {"", "/home/u", S_OK, "/home/u/.local/share"},
         {"relative", "/home/u", S_OK, "/home/u/.local/share"},
         {nullptr, nullptr, E_FAIL, ""},
+        {deepPath.c_str(), "/home/u", S_OK, deepPath.c_str()}, // longer than Windows allows
         {longPath.c_str(), "/home/u", E_FAIL, ""},
     };
     for (const Case& c : cases)

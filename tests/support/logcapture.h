@@ -1,7 +1,11 @@
 #pragma once
-// Test helper: collects the log lines written while it lives (newlines stripped).
+// Test helper: collects the log lines written while it lives, one entry per line (the logger's
+// newline stripped). A blank line, such as a format that ends with its own newline leaves, fails
+// the running test.
 
 #include "engine/ecore/clog.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <mutex>
@@ -39,15 +43,33 @@ public:
                                  [&](const std::string& l) { return l.find(text) != std::string::npos; }));
     }
     bool Contains(const std::string& text) const { return Count(text) > 0; }
+    // Number of lines that are exactly the text.
+    int CountLines(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(Mutex());
+        return int(std::count(Storage().begin(), Storage().end(), text));
+    }
 
 private:
     static void OnLine(const char* text)
     {
-        std::string line(text);
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
+        std::string all(text);
+        if (!all.empty() && all.back() == '\n')
+            all.pop_back();
+        std::vector<std::string> lines;
+        for (size_t start = 0;;)
+        {
+            const size_t end = all.find('\n', start);
+            lines.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        for (const std::string& line : lines)
+            if (line.empty())
+                ADD_FAILURE() << "a blank log line in \"" << text << "\"";
         std::lock_guard<std::mutex> lock(Mutex());
-        Storage().push_back(line);
+        Storage().insert(Storage().end(), lines.begin(), lines.end());
     }
     static std::mutex& Mutex()
     {

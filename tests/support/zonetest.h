@@ -18,4 +18,16 @@ protected:
         EXPECT_EQ(stats[CMemManager::STAT_USED_BLOCKS], 1u) << "blocks left in the zone";
         g_MemManager.Deinitialize();
     }
+
+    // Takes all of the fresh zone but `room` free bytes (at most 48 are taken too), so that the
+    // next allocations run out at a chosen point. Free the result with ZONE_FREE.
+    static void* LeaveRoom(uint32_t room)
+    {
+        uint32_t stats[CMemManager::STAT_COUNT];
+        g_MemManager.GetStats(stats);
+        const uint32_t top = stats[CMemManager::STAT_FREE_SIZE];
+        room &= ~15u;
+        return room + CMemManager::HEADER_SIZE < top ? ZONE_ALLOC(top - room - CMemManager::HEADER_SIZE)
+                                                     : nullptr;
+    }
 };

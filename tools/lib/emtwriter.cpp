@@ -1,6 +1,7 @@
 #include "tools/lib/emtwriter.h"
 
 #include "tools/lib/bytebuilder.h"
+#include "tools/lib/xmltext.h"
 
 #include <charconv>
 #include <cstring>
@@ -22,23 +23,6 @@ std::string Real(float f)
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, f);
     return std::string(buf, r.ptr);
-}
-
-std::string Escape(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-    {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
 }
 
 EmtField F(const char* name, float v)
@@ -158,7 +142,7 @@ std::string WriteEmtXml(const EmtDesc& d)
 {
     std::string s = "<?xml version=\"1.0\"?>\n<emitter";
     auto attr = [&s](const char* name, const std::string& value)
-    { s += std::string(" ") + name + "=\"" + Escape(value) + "\""; };
+    { s += std::string(" ") + name + "=\"" + XmlEscape(value) + "\""; };
     if (!d.framesHolder.empty())
         attr("framesholder", d.framesHolder);
     attr("frame", std::to_string(d.frame));

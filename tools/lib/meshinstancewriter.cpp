@@ -1,6 +1,7 @@
 #include "tools/lib/meshinstancewriter.h"
 
 #include "tools/lib/bytebuilder.h"
+#include "tools/lib/xmltext.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,27 +15,6 @@ void PutF32(std::vector<uint8_t>& out, float f)
     uint32_t v;
     std::memcpy(&v, &f, 4);
     PutU32(out, v);
-}
-
-std::string Escaped(const std::string& s)
-{
-    std::string out;
-    for (char c : s)
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    return out;
 }
 } // namespace
 
@@ -79,12 +59,12 @@ std::string WriteMaterialXml(const MaterialXml& m)
 {
     std::string out = "<material";
     for (const auto& a : m.attributes)
-        out += " " + a.first + "=\"" + Escaped(a.second) + "\"";
+        out += " " + a.first + "=\"" + XmlEscape(a.second) + "\"";
     if (m.maps.empty())
         return out + "/>";
     out += ">";
     for (const auto& map : m.maps)
-        out += "<map type=\"" + Escaped(map.first) + "\" filename=\"" + Escaped(map.second) + "\"/>";
+        out += "<map type=\"" + XmlEscape(map.first) + "\" filename=\"" + XmlEscape(map.second) + "\"/>";
     return out + "</material>";
 }
 
@@ -106,7 +86,7 @@ std::vector<uint8_t> WriteMeshInstance(const MeshInstanceDesc& d)
 std::string WriteMeshInstanceXml(const MeshInstanceXml& d)
 {
     std::string out =
-        "<?xml version=\"1.0\"?>\n<mesh_instance mesh_filename=\"" + Escaped(d.meshName) + "\">\n";
+        "<?xml version=\"1.0\"?>\n<mesh_instance mesh_filename=\"" + XmlEscape(d.meshName) + "\">\n";
     for (const MaterialXml& m : d.materials)
         out += "  " + WriteMaterialXml(m) + "\n";
     return out + "</mesh_instance>\n";

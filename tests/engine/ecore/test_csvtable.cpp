@@ -158,6 +158,41 @@ TEST_F(CsvTableTest, CopiesNeverPassTheCallersCapacity)
     EXPECT_EQ(std::string(big.c_str()), longCell);
 }
 
+TEST_F(CsvTableTest, ATableThatDoesNotFitTheZoneIsRefusedWhole)
+{
+    std::string text;
+    for (int r = 0; r < 12; r++)
+        text += "key" + std::to_string(r) + ";value " + std::to_string(r) + "\n";
+    // Whatever room the zone has left, the parse gives every cell or fails with an empty table.
+    bool refused = false, whole = false;
+    for (uint32_t room = 0; room < 8192 && !whole; room += 16)
+    {
+        SCOPED_TRACE(room);
+        void* filler = LeaveRoom(room);
+        CCsvTable t(';', false);
+        LogCapture log;
+        if (Parse(t, text))
+        {
+            ASSERT_EQ(t.GetRowCount(), 12u);
+            for (uint32_t r = 0; r < 12; r++)
+                ASSERT_EQ(Cell(t, 1, r), "value " + std::to_string(r));
+            whole = true;
+        }
+        else
+        {
+            EXPECT_EQ(t.GetRowCount(), 0u);
+            EXPECT_EQ(t.GetColumnCount(), 0u);
+            EXPECT_FALSE(log.Lines().empty()) << "a refusal is logged";
+            refused = true;
+        }
+        t.Clear();
+        if (filler)
+            ZONE_FREE(filler);
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(whole);
+}
+
 TEST_F(CsvTableTest, SetCellReusesOrGrowsAndIgnoresOutside)
 {
     CCsvTable t(';', false);

@@ -167,23 +167,59 @@ TEST_F(FileSystemTest, ReinitialisingStartsAfresh)
     EXPECT_EQ(CFileSystem::GetFileCount(), 1);
 }
 
-TEST_F(FileSystemTest, FoldersWhosePathWouldNotFitAreSkippedWithALine)
+TEST_F(FileSystemTest, PathsLongerThanWindowsAllowsAreScannedAndRead)
 {
-    // The root plus these folders passes the directory field's 256 characters at the third level.
-    std::string level(100, 'f');
-    WriteFile(level + "/near.txt", "near");
-    WriteFile(level + "/" + level + "/far.txt", "far");
-    WriteFile(level + "/" + level + "/" + level + "/farthest.txt", "x");
+    // A data folder some 500 characters deep, with loose files another 500 below it.
+    m_Root = m_Root / std::string(240, 'a') / std::string(240, 'b');
+    WriteFile(std::string(240, 'c') + "/" + std::string(240, 'd') + "/deep.txt", "deep");
+    PakWriter p;
+    p.Add("song.ogg", Pattern(5000), PakEntry::SCRAMBLED);
+    p.Add("packed.bin", Pattern(3000), PakEntry::COMPRESSED);
+    WritePak("Music.pak", p);
     LogCapture log;
     ASSERT_TRUE(Init());
-    std::string root = CFileSystem::GetDataRoot();
-    ASSERT_LT(root.size() + 2 * 101, 256u) << "temporary folder too deep for this fixture";
-    EXPECT_NE(CFileSystem::FindFile("near.txt"), nullptr);
-    EXPECT_NE(CFileSystem::FindFile("far.txt"), nullptr);
-    EXPECT_EQ(CFileSystem::FindFile("farthest.txt"), nullptr);
-    EXPECT_EQ(log.Count("CFileSystem::ScanDirectory: folder '" + root + level + "\\" + level + "\\" + level +
-                        "' has too long path - skipped"),
-              1);
+    EXPECT_GT(std::string(CFileSystem::GetDataRoot()).size(), 480u);
+    EXPECT_EQ(Content("deep.txt"), "deep");
+    for (const char* name : {"song.ogg", "packed.bin"})
+    {
+        std::vector<uint8_t> got;
+        EXPECT_TRUE(ReadAll(CFileSystem::FindFile(name), &got)) << name;
+        EXPECT_EQ(got, Pattern(std::string(name) == "song.ogg" ? 5000 : 3000)) << name;
+    }
+    EXPECT_FALSE(log.Contains("too long")) << log.Lines().front();
+}
+
+TEST_F(FileSystemTest, FoldersWhosePathWouldPassTheSystemsLimitAreSkippedWithALine)
+{
+    // Folders down to 3850 characters, then one that passes 4095: the system cannot open
+    // anything below it by its path.
+    const std::string level(100, 'f');
+    std::string rel;
+    while ((m_Root / rel).string().size() + level.size() + 1 <= 3700)
+        rel += level + "/";
+    rel += std::string(3850 - (m_Root / rel).string().size() - 1, 'h') + "/";
+    WriteFile(rel + "near.txt", "near");
+    const std::filesystem::path parent = m_Root / rel;
+    const std::string tooFar(250, 'g');
+    std::filesystem::current_path(parent); // a path this long is made one step at a time
+    std::filesystem::create_directory(tooFar);
+    std::ofstream(tooFar + "/far.txt") << "far";
+    std::filesystem::current_path(m_Saved);
+
+    LogCapture log;
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(Content("near.txt"), "near");
+    EXPECT_EQ(CFileSystem::FindFile("far.txt"), nullptr);
+    std::string expected = CFileSystem::GetDataRoot();
+    for (char c : rel)
+        expected += c == '/' ? '\\' : c;
+    // The line names the folder; at this length the log cuts it before its end.
+    EXPECT_EQ(log.Count("CFileSystem::ScanDirectory: folder '" + expected + std::string(100, 'g')), 1);
+
+    CFileSystem::Deinitialize();
+    std::filesystem::current_path(parent);
+    std::filesystem::remove_all(tooFar); // removed from near, as it was made
+    std::filesystem::current_path(m_Saved);
 }
 
 TEST_F(FileSystemTest, LinksToFoldersAreNotFollowed)

@@ -147,6 +147,21 @@ TEST_F(IniConfigTest, SaveAndLoadRoundTrip)
     EXPECT_NE(Get("quote"), "say\"hi");
 }
 
+TEST_F(IniConfigTest, SaveAndLoadWorkAtPathsLongerThanWindowsAllows)
+{
+    const std::filesystem::path dir = m_Dir / std::string(240, 's') / std::string(240, 't');
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "game.ini").string();
+    CIniConfig::SetValue("mus_volume", 0.5f);
+    LogCapture log;
+    ASSERT_TRUE(CIniConfig::Save(path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    CIniConfig::Clear();
+    ASSERT_TRUE(CIniConfig::Load(path.c_str()));
+    EXPECT_FLOAT_EQ(CIniConfig::GetFloat("mus_volume"), 0.5f);
+    EXPECT_EQ(log.Count("CIniConfig::Load: file '" + path + "' loaded ok"), 1);
+}
+
 TEST_F(IniConfigTest, SaveWritesInTableOrder)
 {
     for (const char* n : {"game_cursor", "snd_volume", "scr_windowed", "mus_volume", "data_path"})

@@ -210,7 +210,8 @@ TEST_F(MemManagerTest, LeakReportListsUsedBlocksInAddressOrder)
     EXPECT_EQ(lines[0], "CMemManager::Deinitialize: some memory blocks remained unfreed");
     EXPECT_NE(lines[1].find("\tLeak: Block 0x"), std::string::npos);
     EXPECT_NE(lines[1].find(", Type: 0x01, Size: 16 bytes, Allocated @ first.cpp ( 11 )"), std::string::npos);
-    EXPECT_NE(lines[2].find(", Type: 0x03, Size: 48 bytes, Allocated @ second.cpp ( 22 )"), std::string::npos);
+    EXPECT_NE(lines[2].find(", Type: 0x03, Size: 48 bytes, Allocated @ second.cpp ( 22 )"),
+              std::string::npos);
     EXPECT_EQ(lines[3], "CMemManager::ReportLeaks: total leak: 64 bytes");
 }
 
@@ -303,7 +304,8 @@ TEST_F(MemManagerTest, CategoryScopesRecordAndRestore)
 
 TEST_F(MemManagerTest, TwoThreadsAllocatingAtOnceKeepTheRingConsistent)
 {
-    auto work = [](unsigned seed) {
+    auto work = [](unsigned seed)
+    {
         std::mt19937 rng(seed);
         std::vector<void*> live;
         for (int i = 0; i < 20000; ++i)
@@ -345,6 +347,33 @@ TEST_F(MemManagerTest, DeleteSendsZoneAndHeapPointersHome)
     char* arr = new (__FILE__, __LINE__) char[100];
     delete[] arr;
     EXPECT_EQ(GetStats(), (Stats{ZONE, 16, ZONE - 80, 1, 1}));
+}
+
+TEST(MemManagerFormerZones, DeletingAnObjectOfAnyFormerZoneOnlyLogs)
+{
+    // Each Initialize replaces the zone; objects of the earlier ones may still be deleted later.
+    std::vector<int*> objects;
+    for (uint32_t size : {1u << 20, 4096u, 1u << 20})
+    {
+        ASSERT_TRUE(g_MemManager.Initialize(size));
+        objects.push_back(new (__FILE__, __LINE__) int(1));
+    }
+    const Stats current = GetStats();
+    for (size_t i = 0; i + 1 < objects.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(g_MemManager.IsZonePointer(objects[i])) << "else delete would hand it to free()";
+        LogCapture log;
+        delete objects[i];
+        EXPECT_EQ(log.Count("CMemManager::Free: freeing zone pointer 0x"), 1);
+        EXPECT_EQ(log.Count("after zone was deinitialized?"), 1);
+        EXPECT_EQ(GetStats(), current) << "the current zone is untouched";
+    }
+    delete objects.back();
+    g_MemManager.Deinitialize();
+    LogCapture log;
+    delete objects.front();
+    EXPECT_EQ(log.Count("after zone was deinitialized?"), 1);
 }
 
 TEST(MemManagerNoZone, AllocationsFailAndInitializeOfAnImpossibleSizeLogs)

@@ -48,19 +48,26 @@ protected:
     static std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 };
 
+// Providers as a careful one is written: append within the size given, never past it.
+void Append(char* text, uint32_t size, const char* more)
+{
+    const size_t used = strlen(text);
+    snprintf(text + used, size - used, "%s", more);
+}
 char g_first[8], g_second[8];
-void FirstProvider(const char* text)
+void FirstProvider(char* text, uint32_t size)
 {
-    strcat(const_cast<char*>(text), g_first);
+    Append(text, size, g_first);
 }
-void SecondProvider(const char* text)
+void SecondProvider(char* text, uint32_t size)
 {
-    strcat(const_cast<char*>(text), g_second);
+    Append(text, size, g_second);
 }
-void FillingProvider(const char* text)
+void FillingProvider(char* text, uint32_t size)
 {
-    memset(const_cast<char*>(text), 'x', CAuxGeom::PROVIDER_TEXT_SIZE - 1);
-    const_cast<char*>(text)[CAuxGeom::PROVIDER_TEXT_SIZE - 1] = 0;
+    const size_t used = strlen(text);
+    memset(text + used, 'x', size - 1 - used);
+    text[size - 1] = 0;
 }
 } // namespace
 
@@ -212,9 +219,13 @@ TEST_F(AuxGeomTest, ProvidersAppendInSlotOrderToOneBoundedText)
     EXPECT_EQ(Frame([] {}), u"one\ntwo\n");
     EXPECT_EQ(Frame([] {}), u"one\ntwo\n") << "the shared text starts empty each frame";
 
+    // The size given is the room of the shared text: a provider that fills it leaves none to the
+    // next (the sanitizer sees any write past the text).
     CAuxGeom::GetProviders().Clear();
+    CAuxGeom::GetProviders().Add(&FirstProvider);
     CAuxGeom::GetProviders().Add(&FillingProvider);
-    EXPECT_EQ(Frame([] {}), std::u16string(CAuxGeom::PROVIDER_TEXT_SIZE - 1, u'x'));
+    CAuxGeom::GetProviders().Add(&SecondProvider);
+    EXPECT_EQ(Frame([] {}), u"one\n" + std::u16string(CAuxGeom::PROVIDER_TEXT_SIZE - 1 - 4, u'x'));
 }
 
 TEST_F(AuxGeomTest, TheUtf8TextShowsOnlyWhenTheStatisticsAreEmpty)

@@ -150,16 +150,22 @@ TEST_F(FontTest, ASymbolTableOfMoreThan511UnitsIsCut)
     EXPECT_EQ(font->GetGlyph(uint16_t(u'!' + 511)), -1);
 }
 
-TEST_F(FontTest, TheCacheKeepsOneFontPerNameWhateverItsCase)
+TEST_F(FontTest, TheCacheTellsNamesApartByteForByte)
 {
     WriteSerif();
     ASSERT_TRUE(Init());
     CFont* font = CFontsManager::GetFont("serif");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(CFontsManager::GetFont("serif"), font);
-    EXPECT_EQ(CFontsManager::GetFont("SERIF"), font);
     EXPECT_EQ(CFontsManager::GetFontCount(), 1u);
-    EXPECT_EQ(CTexturesManager::GetReferenceCount(font->GetTexture()), 1u);
+    // The files are found whatever the case; the cache keeps the name as asked for.
+    CFont* other = CFontsManager::GetFont("SERIF");
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, font);
+    EXPECT_STREQ(other->GetName(), "SERIF");
+    EXPECT_EQ(CFontsManager::GetFont("SERIF"), other);
+    EXPECT_EQ(CFontsManager::GetFontCount(), 2u);
+    EXPECT_EQ(CTexturesManager::GetReferenceCount(font->GetTexture()), 2u) << "one texture, shared";
 }
 
 TEST_F(FontTest, NamesOf64CharactersOrMoreAreRefused)

@@ -312,6 +312,39 @@ TEST_F(MeshTest, EverySubsetGetsAMaterialWhateverTheFileHolds)
     }
 }
 
+TEST_F(MeshTest, AnInstanceNeverHoldsANullMaterialWhateverRoomTheZoneHas)
+{
+    MeshDesc d = Quad();
+    d.subsets = {{3, 0, 4, 0, 1}, {3, 0, 4, 3, 1}};
+    WriteMesh("two.msh", d);
+    MeshInstanceDesc one;
+    one.meshName = "two.msh";
+    one.materials = {MaterialDesc()};
+    WriteFile("one.mei", vp3tools::WriteMeshInstance(one));
+    ASSERT_TRUE(Init());
+    bool refused = false, made = false;
+    for (uint32_t room = 0; room < 32768 && !made; room += 16)
+    {
+        SCOPED_TRACE(room);
+        void* filler = LeaveRoom(room);
+        LogCapture log;
+        if (CMeshInstance* mi = CMeshInstance::Load("one.mei"))
+        {
+            made = true;
+            EXPECT_NE(mi->GetMaterial(0), nullptr);
+            EXPECT_NE(mi->GetMaterial(1), nullptr) << "the default material of the second subset";
+            delete mi;
+        }
+        else
+            refused = true;
+        EXPECT_EQ(CMeshCollector::GetMeshCount(), 0u);
+        if (filler)
+            ZONE_FREE(filler);
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(made);
+}
+
 TEST_F(MeshTest, BrokenInstanceFilesYieldNull)
 {
     WriteMesh("quad.msh", Quad());

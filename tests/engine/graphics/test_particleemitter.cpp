@@ -510,6 +510,38 @@ TEST_F(ParticleTest, FailedLoadsAreReportedAndLeaveAnEmptyEmitter)
     EXPECT_TRUE(m_Log.Lines().empty());
 }
 
+TEST_F(ParticleTest, WhateverRoomTheZoneHasALoadedEmitterRunsSafely)
+{
+    vp3tools::EmtDesc d = Plain(4, 1.0f);
+    d.controllers = {vp3tools::EmtGravity(9.5f), vp3tools::EmtSizer(0.0f, 2.0f, 0.5f, 0.25f, true)};
+    Put("fx.emt", d, false);
+    bool partial = false, whole = false;
+    for (uint32_t room = 0; room < 16384 && !whole; room += 16)
+    {
+        SCOPED_TRACE(room);
+        CParticleEmitter* e = NEW CParticleEmitter;
+        void* filler = LeaveRoom(room);
+        m_Log.Clear();
+        if (e->Load("fx.emt"))
+        {
+            e->Start(true);
+            e->Update(0.5f, nullptr);
+            e->Update(0.5f, nullptr);
+            uint32_t live = 0;
+            e->GetParticles(live);
+            EXPECT_LE(live, e->GetMaxParticles());
+            whole = e->GetControllerCount() == 2 && e->GetMaxParticles() == 4;
+            partial = partial || !whole;
+        }
+        EXPECT_EQ(m_Log.Count("unknown controller type"), 0) << "a known type the zone had no room for";
+        if (filler)
+            ZONE_FREE(filler);
+        delete e;
+    }
+    EXPECT_TRUE(partial);
+    EXPECT_TRUE(whole);
+}
+
 TEST_F(ParticleTest, MissingXmlNumbersReadAsZero)
 {
     WriteFile(

@@ -7,6 +7,7 @@
 #include "engine/ecore/mathutils.h"
 #include "engine/graphics/cindexbuffer.h"
 #include "engine/graphics/cperspectivecamera.h"
+#include "engine/graphics/ctexture.h"
 #include "engine/graphics/cvertexbuffer.h"
 #include "platform/testing.h"
 #include "support/zonetest.h"
@@ -107,20 +108,25 @@ TEST_F(RenderDeviceTest, CreationFallsBackThroughVertexProcessingKinds)
 
 TEST_F(RenderDeviceTest, InitializeFailuresShowTheirBox)
 {
+    // Each failure after the Direct3D object exists releases it again.
     struct Case
     {
         const char* refuse;
         int times;
         const char* text;
+        size_t released;
     } cases[] = {
-        {"Direct3DCreate8", 1, "Sorry, Can't create Direct3D8."},
-        {"GetAdapterDisplayMode", 1, "Sorry, Can't get current display mode."},
-        {"CreateDevice", 3, "Sorry, Can't create Direct3D device."},
+        {"Direct3DCreate8", 1, "Sorry, Can't create Direct3D8.", 0},
+        {"GetAdapterDisplayMode", 1, "Sorry, Can't get current display mode.", 1},
+        {"CreateDevice", 3, "Sorry, Can't create Direct3D device.", 1},
     };
     for (const Case& c : cases)
     {
         TestD3DRefuse(c.refuse, c.times);
+        TestD3DCallLogEnable(true);
         EXPECT_FALSE(CRenderDevice::Initialize(&m_wnd, kSettings)) << c.refuse;
+        EXPECT_EQ(Count(Log(), "IDirect3D8.Release"), c.released) << c.refuse;
+        TestD3DCallLogEnable(false);
         std::vector<TestMessageBox> boxes = TestMessageBoxTake();
         ASSERT_EQ(boxes.size(), 1u) << c.refuse;
         EXPECT_EQ(boxes[0].caption, "Crash!");
@@ -291,8 +297,8 @@ TEST_F(RenderDeviceTest, ViewportRounding)
     CRenderDevice::SetViewport(CVec2(0.0f, 0.0f), CVec2(1.0f, 1.0f));
 }
 
-// NOTRESET leads to Reset; the defaults are sent again, the viewport restored and the resources
-// recreated in their order, holding their system copies.
+// NOTRESET leads to Reset, also with the buffers still bound; the defaults are sent again, the
+// viewport restored and the resources recreated in their order, holding their system copies.
 TEST_F(RenderDeviceTest, RecoveryResetsAndRecreates)
 {
     Init();
@@ -300,6 +306,8 @@ TEST_F(RenderDeviceTest, RecoveryResetsAndRecreates)
     CIndexBuffer ib(2, 6, false);
     ASSERT_TRUE(vb.Create());
     ASSERT_TRUE(ib.Create());
+    vb.SetStream();
+    ib.SetIndices();
     CRenderDevice::SetViewport(CVec2(0.0f, 0.0f), CVec2(0.5f, 0.5f));
     TestD3DMakeLost(0);
     EXPECT_EQ(CRenderDevice::Present(nullptr), D3DERR_DEVICELOST);
@@ -360,6 +368,73 @@ TEST_F(RenderDeviceTest, RecoveryResetsAndRecreates)
     ASSERT_TRUE(TestD3DReadFrame(px, w, h));
     EXPECT_EQ(px[size_t(5) * w + 5] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(px[size_t(12) * w + 12] & 0xFFFFFF, 0u);
+}
+
+// A resource that waits for a device does not keep the created ones from being released before
+// the reset: the device is reset, not replaced, and both are created on it.
+TEST_F(RenderDeviceTest, RecoveryReleasesEveryResourceAlsoWithOthersWaiting)
+{
+    CVertexBuffer waiting(0x85, 4, false);
+    EXPECT_FALSE(waiting.Create()); // no device yet
+    Init();
+    CVertexBuffer created(0x85, 4, false);
+    ASSERT_TRUE(created.Create());
+    ASSERT_TRUE(CBaseRenderResource::HasLostResources());
+    TestD3DMakeLost(0);
+    EXPECT_EQ(CRenderDevice::Present(nullptr), D3DERR_DEVICELOST);
+    Log();
+    ASSERT_TRUE(CRenderDevice::RestoreLostDevice());
+    std::vector<std::string> log = Log();
+    EXPECT_EQ(Count(log, "Device.Release"), 0u);
+    EXPECT_EQ(Starting(log, "CreateDevice").size(), 0u);
+    EXPECT_TRUE(waiting.IsCreated());
+    EXPECT_TRUE(created.IsCreated());
+    EXPECT_FALSE(CBaseRenderResource::HasLostResources());
+    // Both belong to the device now: binding them reaches it.
+    created.SetStream();
+    waiting.SetStream();
+    EXPECT_EQ(Count(Log(), "SetStreamSource 0 "), 2u);
+    CRenderDevice::BeginScene();
+    CRenderDevice::Draw(CRenderDevice::PRIM_TRIANGLESTRIP, 0, 2);
+    CRenderDevice::EndScene();
+    EXPECT_EQ(CRenderDevice::Present(nullptr), D3D_OK);
+}
+
+// The texture-stage cache starts empty with every device and after every reset: a texture
+// bound before is bound again.
+TEST_F(RenderDeviceTest, TheStageCacheStartsEmptyWithEachDevice)
+{
+    class CPlainTexture : public CTexture
+    {
+    public:
+        CPlainTexture() : CTexture(KIND_STATIC, 4, 4, RF_A8R8G8B8, 1) {}
+        void SetupToRender(uint32_t stage) override { BindToStage(stage); }
+        const char* GetName() const override { return "plain"; }
+    };
+    Init();
+    CPlainTexture texture;
+    ASSERT_TRUE(texture.Create());
+    texture.SetupToRender(0);
+    EXPECT_EQ(CTexture::GetBoundTexture(0), texture.GetD3DTexture());
+
+    CRenderDevice::Shutdown();
+    EXPECT_EQ(CTexture::GetBoundTexture(0), nullptr);
+    texture.Release();
+    ASSERT_TRUE(CRenderDevice::Initialize(&m_wnd, kSettings));
+    EXPECT_EQ(CTexture::GetBoundTexture(0), nullptr);
+    ASSERT_TRUE(texture.Create());
+    Log();
+    texture.SetupToRender(0);
+    EXPECT_EQ(Count(Log(), "SetTexture 0 "), 1u);
+
+    TestD3DMakeLost(0);
+    EXPECT_EQ(CRenderDevice::Present(nullptr), D3DERR_DEVICELOST);
+    ASSERT_TRUE(CRenderDevice::RestoreLostDevice());
+    EXPECT_EQ(CTexture::GetBoundTexture(0), nullptr);
+    Log();
+    texture.SetupToRender(0);
+    EXPECT_EQ(Count(Log(), "SetTexture 0 "), 1u);
+    texture.Release();
 }
 
 // Ten LOST answers lead to a new device; when that fails too the box shows, no device is

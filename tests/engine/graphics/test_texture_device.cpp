@@ -5,6 +5,7 @@
 #include "engine/ecore/cfile.h"
 #include "engine/graphics/cfilebasedtexture.h"
 #include "engine/graphics/crenderdevice.h"
+#include "engine/graphics/csoftwaretexture.h"
 #include "engine/graphics/ctexturesmanager.h"
 #include "platform/testing.h"
 #include "support/datafolder.h"
@@ -434,6 +435,72 @@ TEST_F(TextureDeviceTest, StageCacheFiltersBindings)
     EXPECT_EQ(CTexture::GetBoundTexture(0), nullptr);
     EXPECT_EQ(Count(TestD3DCallLogTake(), "SetTexture 0 0"), 1u);
     CTexturesManager::ReleaseTexture(b);
+}
+
+// A software texture uploads what was written between Lock and Unlock on its next use, and never
+// a picture that is still being written.
+TEST_F(TextureDeviceTest, SoftwareTextureUploadsWhatWasWrittenAfterUnlock)
+{
+    CSoftwareTexture t("memory map", 4, 2, RF_A8R8G8B8);
+    EXPECT_STREQ(t.GetName(), "memory map");
+    ASSERT_TRUE(t.Create());
+    uint8_t* pixels = static_cast<uint8_t*>(t.Lock());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_TRUE(t.IsLocked());
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + 32), std::vector<uint8_t>(32, 0)) << "starts zeroed";
+    const std::vector<uint8_t> first = Pixels(4, 2, 4, 3), second = Pixels(4, 2, 4, 7);
+    std::copy(first.begin(), first.end(), pixels);
+    t.Unlock();
+    EXPECT_FALSE(t.IsLocked());
+    t.SetupToRender(0);
+    EXPECT_EQ(Level(&t, 0), first);
+    EXPECT_EQ(CTexture::GetBoundTexture(0), t.GetD3DTexture());
+
+    pixels = static_cast<uint8_t*>(t.Lock());
+    std::copy(second.begin(), second.end(), pixels);
+    t.SetupToRender(0);
+    EXPECT_EQ(Level(&t, 0), first) << "not while it is locked";
+    t.Unlock();
+    t.SetupToRender(0);
+    EXPECT_EQ(Level(&t, 0), second);
+    t.Release();
+
+    CSoftwareTexture alpha("a8", 3, 3, RF_A8);
+    ASSERT_NE(alpha.Lock(), nullptr);
+    alpha.Unlock();
+    CSoftwareTexture compressed("dxt", 4, 4, RF_DXT1);
+    EXPECT_EQ(compressed.Lock(), nullptr) << "no pixel size";
+}
+
+TEST_F(TextureDeviceTest, SoftwareTextureUploadFailuresAreLoggedAndNotRetried)
+{
+    struct Case
+    {
+        const char* refused;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"GetSurfaceLevel", "CSoftwareTexture::SetupToRender(): failed to obtain surface"},
+        {"LockRect", "CSoftwareTexture::SetupToRender(): failed to lock rect"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.refused);
+        CSoftwareTexture t("memory map", 4, 4, RF_A8R8G8B8);
+        ASSERT_TRUE(t.Create());
+        const std::vector<uint8_t> picture = Pixels(4, 4, 4, 5);
+        uint8_t* pixels = static_cast<uint8_t*>(t.Lock());
+        std::copy(picture.begin(), picture.end(), pixels);
+        t.Unlock();
+        LogCapture log;
+        TestD3DRefuse(c.refused, 1);
+        t.SetupToRender(0);
+        t.SetupToRender(0);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
+        EXPECT_EQ(Level(&t, 0), std::vector<uint8_t>(64, 0)) << "the flag was cleared: no retry";
+        EXPECT_EQ(CTexture::GetBoundTexture(0), t.GetD3DTexture()) << "bound all the same";
+        t.Release();
+    }
 }
 
 // After a lost device the texture is created again, uploaded again on its next use and bound

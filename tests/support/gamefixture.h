@@ -1,0 +1,260 @@
+#pragma once
+// Test fixture: the whole game started in-process through the entry point's own start-up, on a
+// data folder of the test's choosing, with its own save and runtime folders, on the test clock.
+// A pass is one turn of the real loop: the clock advances 30 ms, pending messages are
+// dispatched, the frame runs, and the loop's Sleep(10) advances it 10 ms more (dt = 0.04 s).
+// Input goes in as SDL events through the platform layer, as a player's would.
+
+#include "game/cgameapp.h"
+#include "game/cgamewnd.h"
+#include "game/game.h"
+#include "platform/testing.h"
+#include "platform/win32.h"
+#include "tools/lib/jpgwriter.h"
+#include "tools/lib/sheetwriter.h"
+#include "tools/lib/tgawriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+class GameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::random_device rd;
+        m_Base = std::filesystem::temp_directory_path() /
+                 ("vp3-game-" + std::to_string(rd()) + std::to_string(rd()));
+        m_Data = m_Base / "data";
+        m_Home = m_Base / "home";
+        m_Runtime = m_Base / "runtime";
+        for (const auto& p : {m_Data, m_Home, m_Runtime})
+            std::filesystem::create_directories(p);
+        std::filesystem::permissions(m_Runtime, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        // Every test its own save folder and its own single-instance lock, so tests run side by side.
+        SaveEnv("XDG_DATA_HOME", m_Home);
+        SaveEnv("XDG_RUNTIME_DIR", m_Runtime);
+        m_SavedDir = std::filesystem::current_path();
+        // The data folder is the current folder unless game.ini names one.
+        std::filesystem::current_path(m_Data);
+
+        TestClockSet(100000);
+        SYSTEMTIME st = {};
+        st.wYear = 2024;
+        st.wMonth = 5;
+        st.wDay = 17;
+        st.wHour = 12;
+        TestLocalTimeSet(st);
+        CGameApp::SetProgramFolder(m_Base.c_str()); // logos come from <base>/logo
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        CGameApp::SetProgramFolder(nullptr);
+        TestLocalTimeClear();
+        TestClockClear();
+        TestMessageBoxTake();
+        std::filesystem::current_path(m_SavedDir);
+        for (auto& [name, value] : m_SavedEnv)
+        {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(m_Base, ec);
+    }
+
+    // ---- Data ----------------------------------------------------------------------------
+
+    void WriteData(const std::string& rel, const std::vector<uint8_t>& bytes)
+    {
+        WriteBytes(m_Data / rel, bytes);
+    }
+    void WriteData(const std::string& rel, const std::string& text)
+    {
+        WriteBytes(m_Data / rel, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    // A sheet of opaque white frames side by side, each w x h, with animations.
+    void WriteSheet(const std::string& base, int frames, int w, int h,
+                    const std::vector<vp3tools::SheetAnimation>& animations = {})
+    {
+        vp3tools::SheetDesc sheet;
+        for (int i = 0; i < frames; ++i)
+            sheet.frames.push_back({uint16_t(i * w), 0, uint16_t(w), uint16_t(h), base + ".tga"});
+        sheet.animations = animations;
+        WriteData(base + ".dat", vp3tools::WriteSheet(sheet));
+        vp3tools::TgaDesc tga;
+        tga.width = uint16_t(frames * w);
+        tga.height = uint16_t(h);
+        tga.topDown = true;
+        WriteData(base + ".tga",
+                  vp3tools::WriteTga(tga, std::vector<uint8_t>(size_t(frames * w * h * 4), 0xFF)));
+    }
+    // The few files the start-up reads: strings, the global script, cursor and hint sheets.
+    void WriteMinimalData()
+    {
+        WriteData("strings.csv", "app_name;Test Game\r\nactor_name;Player\r\nmb_text_exit;Quit?\r\n");
+        WriteData("global.lua", "function StartGame(last) end\nfunction onHelpClick() end\n");
+        WriteSheet("cursor", 21, 32, 32,
+                   {{"question", {1, 2, 3, 4}, {}},
+                    {"cogwheel_rot", {5, 6, 7, 8, 9, 10, 11, 12}, {}},
+                    {"wait", {13, 14, 15, 16, 17, 18, 19, 20}, {}}});
+        WriteSheet("hint", 4, 64, 64);
+    }
+    // A logo picture: listed from <base>/logo, loaded by its bare name from the data folder.
+    void WriteLogo(const std::string& name, uint32_t w, uint32_t h, bool inData = true)
+    {
+        vp3tools::JpgDesc jpg;
+        jpg.width = w;
+        jpg.height = h;
+        std::vector<uint8_t> bytes = vp3tools::WriteJpg(jpg, std::vector<uint8_t>(size_t(w * h * 3), 0x80));
+        WriteBytes(m_Base / "logo" / name, bytes);
+        if (inData)
+            WriteData(name, bytes);
+    }
+#ifdef VP3_DEMO_DIR
+    // The generated demo data set: its paks (or its loose files) as the data folder, named by
+    // game.ini, and its logo folder.
+    static std::filesystem::path DemoDir()
+    {
+        return VP3_DEMO_DIR;
+    }
+    void UseDemoData(bool loose = false)
+    {
+        const std::filesystem::path data = DemoDir() / (loose ? "loose" : "data");
+        WriteSettings("scr_windowed = true\r\ndata_path = \"" + data.string() + "\"\r\n");
+        CGameApp::SetProgramFolder(DemoDir().c_str());
+    }
+#endif
+    // game.ini in the save folder, before the start.
+    void WriteSettings(const std::string& text)
+    {
+        WriteBytes(SaveFile("game.ini"), std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::filesystem::path SaveFolder() const
+    {
+        return m_Home / "vp3";
+    }
+    std::filesystem::path SaveFile(const std::string& name) const
+    {
+        return SaveFolder() / name;
+    }
+    static std::vector<uint8_t> ReadBytes(const std::filesystem::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // ---- Running ---------------------------------------------------------------------------
+
+    // Starts the game windowed unless the settings say otherwise; true when it started.
+    bool Start(bool windowed = true)
+    {
+        if (windowed && !std::filesystem::exists(SaveFile("game.ini")))
+            WriteSettings("scr_windowed = true\r\n");
+        GameStartResult r = GameStartup();
+        m_bStarted = r == GAME_STARTED;
+        return m_bStarted;
+    }
+    void Pass(int count = 1)
+    {
+        for (int i = 0; i < count && GameIsRunning(); ++i)
+        {
+            TestClockAdvance(30);
+            GamePumpMessages();
+            if (!GameIsRunning())
+                break; // the loop would have ended after that dispatch
+            RunFrame();
+            Sleep(10);
+        }
+    }
+    // Passes until the game has played that many seconds (rounded up to whole passes).
+    void RunFor(float seconds)
+    {
+        Pass(int(seconds / 0.04f + 0.999f));
+    }
+    // Shuts the game down as the entry point does after the loop.
+    void Stop()
+    {
+        if (m_bStarted)
+            GameShutdown();
+        m_bStarted = false;
+    }
+    static HWND Hwnd()
+    {
+        CGameWnd* wnd = CGameApp::GetGameWnd();
+        return wnd ? wnd->GetHwnd() : nullptr;
+    }
+
+    // ---- Input -----------------------------------------------------------------------------
+
+    // The position is sampled at a frame's end and used in the next update.
+    void Move(int x, int y)
+    {
+        m_X = x;
+        m_Y = y;
+        TestPushMouseMotionEvent(Hwnd(), x, y);
+        Pass(2);
+    }
+    void Press(int button = 0)
+    {
+        TestPushMouseButtonEvent(Hwnd(), button, true, m_X, m_Y);
+        Pass();
+    }
+    void Release(int button = 0)
+    {
+        TestPushMouseButtonEvent(Hwnd(), button, false, m_X, m_Y);
+        Pass();
+    }
+    void Click(int x, int y)
+    {
+        Move(x, y);
+        Press();
+        Release();
+    }
+    void Type(const char* utf8)
+    {
+        TestPushTextEvent(Hwnd(), utf8);
+        Pass();
+    }
+    // Presses and releases a key by its SDL name ("Escape", "Return").
+    void Key(const char* name)
+    {
+        TestPushKeyEvent(Hwnd(), name, true);
+        Pass();
+        TestPushKeyEvent(Hwnd(), name, false);
+        Pass();
+    }
+
+    std::filesystem::path m_Base, m_Data, m_Home, m_Runtime;
+    bool m_bStarted = false;
+    int m_X = 0, m_Y = 0;
+
+private:
+    void SaveEnv(const char* name, const std::filesystem::path& value)
+    {
+        const char* old = getenv(name);
+        m_SavedEnv.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    static void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& bytes)
+    {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    std::filesystem::path m_SavedDir;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_SavedEnv;
+};

@@ -1,0 +1,22 @@
+# Runs mkdemo twice into fresh folders and compares the manifests byte for byte.
+# -DMKDEMO=program -DFONT=font file -DWORK=scratch folder
+file(REMOVE_RECURSE ${WORK})
+foreach(run a b)
+  execute_process(COMMAND ${MKDEMO} ${WORK}/${run} ${FONT} RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "mkdemo run ${run} failed: ${rc}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/manifest.txt ${WORK}/b/manifest.txt
+                RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+  execute_process(COMMAND diff ${WORK}/a/manifest.txt ${WORK}/b/manifest.txt)
+  message(FATAL_ERROR "the two runs of mkdemo wrote different files")
+endif()
+file(READ ${WORK}/a/manifest.txt text)
+string(REGEX MATCHALL "\nloose/" files "${text}")
+list(LENGTH files count)
+if(count LESS 10)
+  message(FATAL_ERROR "the manifest lists only ${count} files")
+endif()
+file(REMOVE_RECURSE ${WORK})
