@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds a Release build and starts the game on the demo data set.
+# Builds a Release build, which writes the demo data set, and starts the game on it. The game
+# runs in the data folder, so that folder is its data unless game.ini names another (data_path);
+# it opens full screen unless game.ini says scr_windowed = true (see README.md).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,8 +11,6 @@ build=build/release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVP3_TESTS=OFF -DVP3_BENCH=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-if [ ! -x "$build/game/vp3" ]; then
-  echo "run.sh: the game is not built yet; the engine libraries built fine."
-  exit 0
-fi
-exec "$build/game/vp3" "$@"
+game="$PWD/$build/game/vp3"
+cd "$build/demo/data"
+exec "$game"

@@ -1,7 +1,9 @@
 // 2,000 textured, alpha-blended 64 x 64 sprites per frame: through the Direct3D stand-in (one
-// DrawPrimitiveUP each) and through a minimal direct OpenGL loop in the same process. The
-// ratio of the two frame rates is what counts. Run with SDL_VIDEODRIVER=offscreen headless.
+// DrawPrimitiveUP each) and through a minimal direct OpenGL loop in the same process, frame for
+// frame in turn after a warm-up. The ratio of the two frame rates is what counts ("ratio_to_gl").
+// Run with SDL_VIDEODRIVER=offscreen headless.
 
+#include "directglsprites.h"
 #include "platform/d3d8.h"
 #include "platform/d3d8/d3d8_internal.h"
 
@@ -18,6 +20,8 @@ namespace
 
 constexpr int kSprites = 2000;
 constexpr int kW = 1024, kH = 768;
+constexpr int kWarmUpFrames = 10;
+constexpr DWORD kClear = 0xFF203040;
 
 struct SpriteVertex
 {
@@ -74,20 +78,25 @@ void StandIn(benchmark::State& state)
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
     IDirect3DDevice8* dev = nullptr;
+    std::vector<DWORD> texels = Texels();
+    DirectGlSprites baseline;
     if (!window || !d3d ||
-        FAILED(D3D8CreateDeviceOnSdlWindow(d3d, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev)))
+        FAILED(D3D8CreateDeviceOnSdlWindow(d3d, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &dev)) ||
+        !baseline.Create(kW, kH, texels.data(), 64, 64, true))
     {
         state.SkipWithError("no device");
         return;
     }
     IDirect3DTexture8* tex = nullptr;
-    dev->CreateTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex);
+    dev->CreateTexture(64, 64, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex);
     D3DLOCKED_RECT lr;
     tex->LockRect(0, &lr, nullptr, 0);
-    std::vector<DWORD> texels = Texels();
     memcpy(lr.pBits, texels.data(), texels.size() * 4);
     tex->UnlockRect(0);
     std::vector<Sprite> sprites = Sprites();
+    std::vector<DirectGlQuad> quads;
+    for (const Sprite& s : sprites)
+        quads.push_back({s.x, s.y, s.x + 64.0f, s.y + 64.0f, 0, 0, 1, 1});
 
     dev->SetRenderState(D3DRS_LIGHTING, FALSE);
     dev->SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -104,9 +113,9 @@ void StandIn(benchmark::State& state)
     dev->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
     dev->SetTexture(0, tex);
     dev->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    for (auto _ : state)
+    auto frame = [&]
     {
-        dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF203040, 1.0f, 0);
+        dev->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
         dev->BeginScene();
         for (const Sprite& s : sprites)
         {
@@ -120,8 +129,9 @@ void StandIn(benchmark::State& state)
         dev->EndScene();
         dev->Present(nullptr, nullptr, nullptr, nullptr);
         glFinish();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    };
+    TimeAgainstBaseline(
+        state, frame, [&] { baseline.Frame(quads, kClear); }, kWarmUpFrames);
     dev->SetTexture(0, nullptr);
     tex->Release();
     dev->Release();
@@ -129,66 +139,7 @@ void StandIn(benchmark::State& state)
     SDL_DestroyWindow(window);
 }
 
-// The same frame with the fewest OpenGL calls: one client-array draw per sprite.
-void DirectOpenGl(benchmark::State& state)
-{
-    SDL_Window* window = Window();
-    SDL_GLContext ctx = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!ctx)
-    {
-        state.SkipWithError("no context");
-        return;
-    }
-    SDL_GL_MakeCurrent(window, ctx);
-    SDL_GL_SetSwapInterval(0);
-    GLuint tex;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    std::vector<DWORD> texels = Texels();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, 0x80E1 /* GL_BGRA */, GL_UNSIGNED_BYTE,
-                 texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glViewport(0, 0, kW, kH);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kW, kH, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glColor4f(1, 1, 1, 1);
-    std::vector<Sprite> sprites = Sprites();
-    float pos[8], uv[8] = {0, 0, 1, 0, 0, 1, 1, 1};
-    glVertexPointer(2, GL_FLOAT, 0, pos);
-    glTexCoordPointer(2, GL_FLOAT, 0, uv);
-    for (auto _ : state)
-    {
-        glClearColor(0.125f, 0.1875f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        for (const Sprite& s : sprites)
-        {
-            float x0 = s.x, y0 = s.y, x1 = x0 + 64.0f, y1 = y0 + 64.0f;
-            const float p[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
-            memcpy(pos, p, sizeof(p));
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        SDL_GL_SwapWindow(window);
-        glFinish();
-    }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    glDeleteTextures(1, &tex);
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(ctx);
-    SDL_DestroyWindow(window);
-}
-
 } // namespace
 
-BENCHMARK(StandIn)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DirectOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StandIn)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 BENCHMARK_MAIN();

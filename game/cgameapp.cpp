@@ -9,6 +9,7 @@
 #include "engine/ecore/ctimer.h"
 #include "engine/ecore/cursors.h"
 #include "engine/ecore/mathutils.h"
+#include "engine/ecore/strutils.h"
 #include "engine/graphics/cauxgeom.h"
 #include "engine/graphics/cbaserenderresource.h"
 #include "engine/graphics/cframesholder.h"
@@ -18,9 +19,12 @@
 #include "engine/graphics/csprite.h"
 #include "engine/gui/cguiwindow.h"
 #include "engine/sound/csoundmanager.h"
+#include "game/cdialogbox.h"
 #include "game/cgamecursor.h"
+#include "game/cgamemenu.h"
 #include "game/cgamewnd.h"
 #include "game/chinteffect.h"
+#include "game/cmainmenu.h"
 #include "game/cscriptsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3localizer.h"
@@ -166,7 +170,12 @@ void CGameApp::Init()
     for (int i = 0; i < LOADING_SCREEN_COUNT; ++i)
         s_pLoadingScreens[i] = NEW CGuiWindow(LOADING_SCREEN_FILES[i]);
 
-    // The message box and the in-game menu are created here, inactive, once they exist.
+    s_pMessageBox = NEW CDialogBox();
+    if (s_pMessageBox)
+        s_pMessageBox->SetActive(false);
+    s_pGameMenu = NEW CGameMenu();
+    if (s_pGameMenu)
+        s_pGameMenu->SetActive(false);
 
     s_pSoundManager = NEW CSoundManager();
     if (s_pSoundManager)
@@ -205,10 +214,11 @@ void CGameApp::Init()
 
     CScriptSystem::SetSceneNameSource(&CurrentSceneName);
     CScriptSystem::SetSceneChangeSource(&GetSceneChangeCount);
+    CScriptSystem::SetBindings(CScriptSystem::GetBindingTable());
     CScriptSystem::Init();
     CScriptSystem::AddScriptFile("global.lua");
 
-    // The main menu object is created here once it exists.
+    s_pMainMenu = NEW CMainMenu();
 
     GoToMainMenu();
     s_uQuit = 0;
@@ -230,10 +240,14 @@ void CGameApp::Shutdown()
         s_pScenes[i] = nullptr;
     }
     s_pCurrentLocation = nullptr;
-    // The main menu is deleted here once it exists.
+    delete s_pMainMenu;
+    s_pMainMenu = nullptr;
     delete s_pSoundManager;
     s_pSoundManager = nullptr;
-    // The in-game menu and the message box are deleted here once they exist.
+    delete s_pGameMenu;
+    s_pGameMenu = nullptr;
+    delete s_pMessageBox;
+    s_pMessageBox = nullptr;
     if (s_pCurrentLoadingScreen)
         s_pCurrentLoadingScreen->SetActive(false);
     s_pCurrentLoadingScreen = nullptr;
@@ -370,8 +384,9 @@ void CGameApp::Process(float dt)
                 s_pLogos[i]->SetColor(CColor(alpha, 255, 255, 255));
                 s_pLogos[i]->Update(dt);
             }
-            // The exit question cannot open during the logos: an active message box is made
-            // inactive here once the box exists.
+            // The exit question cannot open during the logos.
+            if (s_pMessageBox && s_pMessageBox->IsActive())
+                s_pMessageBox->SetActive(false);
         }
         else
         {
@@ -381,16 +396,40 @@ void CGameApp::Process(float dt)
         break;
     }
     case STATE_MAIN_MENU:
-        // The main menu's update, and the message box's while it is active, run here once they
-        // exist.
+    {
+        // The main menu answers the message box's questions itself.
+        const uint32_t changes = s_uSceneChanges;
+        if (s_pMainMenu)
+            s_pMainMenu->Update(dt);
+        // A game started from the menu: the rest of this frame belongs to the location.
+        if (s_uSceneChanges != changes || s_uState != STATE_MAIN_MENU)
+            break;
+        if (s_pMessageBox && s_pMessageBox->IsActive())
+            s_pMessageBox->Update(dt);
         break;
+    }
     case STATE_TROPHY_HALL:
-        // The message box (with the exit question), else the trophy hall and the dialog system,
-        // run here once they exist.
+        if (s_pMessageBox && s_pMessageBox->IsActive())
+        {
+            s_pMessageBox->Update(dt);
+            ProcessExitQuestion(s_pMessageBox->GetPressed());
+            break;
+        }
+        // The trophy hall and the dialog system run here once they exist.
         break;
     case STATE_LOCATION:
     {
-        // While the message box or the in-game menu is active, only it runs (once they exist).
+        if (s_pMessageBox && s_pMessageBox->IsActive())
+        {
+            s_pMessageBox->Update(dt);
+            ProcessExitQuestion(s_pMessageBox->GetPressed());
+            break;
+        }
+        if (s_pGameMenu && s_pGameMenu->IsActive())
+        {
+            s_pGameMenu->Update(dt);
+            break;
+        }
         const uint32_t changes = s_uSceneChanges;
         // A script event raised by one of these updates can switch the scene or the state; the
         // rest of this frame's location work then belongs to the unloaded scene and is skipped.
@@ -408,10 +447,8 @@ void CGameApp::Process(float dt)
             s_pCurrentLocation->Update(dt);
         if (changed())
             break;
-        if (CKeyboard::IsKeyPressed(VK_ESCAPE_KEY))
-        {
-            // The in-game menu becomes active here once it exists.
-        }
+        if (CKeyboard::IsKeyPressed(VK_ESCAPE_KEY) && s_pGameMenu)
+            s_pGameMenu->SetActive(true);
         break;
     }
     default:
@@ -431,10 +468,15 @@ void CGameApp::Render()
         break;
     }
     case STATE_MAIN_MENU:
-        // The main menu, then the message box while active, once they exist.
+        if (s_pMainMenu)
+            s_pMainMenu->Render();
+        if (s_pMessageBox && s_pMessageBox->IsActive())
+            s_pMessageBox->Render();
         break;
     case STATE_TROPHY_HALL:
-        // The trophy hall, then the message box while active, once they exist.
+        // The trophy hall is drawn here once it exists.
+        if (s_pMessageBox && s_pMessageBox->IsActive())
+            s_pMessageBox->Render();
         break;
     case STATE_LOCATION:
         if (s_pCurrentLocation)
@@ -443,7 +485,11 @@ void CGameApp::Render()
             s_pInventory->Render();
         if (s_pHintEffect)
             s_pHintEffect->Render();
-        // The dialog system, the in-game menu and the message box (while active) once they exist.
+        // The dialog system is drawn here once it exists.
+        if (s_pGameMenu && s_pGameMenu->IsActive())
+            s_pGameMenu->Render();
+        if (s_pMessageBox && s_pMessageBox->IsActive())
+            s_pMessageBox->Render();
         break;
     default:
         break;
@@ -504,7 +550,8 @@ void CGameApp::StartLocation(const char* name)
     ++s_uSceneChanges;
     DrawLoadingScreen(GetLoadingGroup(name));
     UnloadCurrentLocation();
-    // The main menu's pages are deleted here once the main menu exists.
+    if (s_pMainMenu)
+        s_pMainMenu->Unload();
 
     s_pCurrentLocation = nullptr;
     int found = -1;
@@ -547,7 +594,11 @@ void CGameApp::GoToMainMenu()
     DrawLoadingScreen(0);
     // The scene object stays current, unloaded.
     UnloadCurrentLocation();
-    // The main menu loads its pages and shows its title page here once it exists.
+    if (s_pMainMenu)
+    {
+        s_pMainMenu->Load();
+        s_pMainMenu->ShowTitle();
+    }
     s_uState = STATE_MAIN_MENU;
     if (s_pCursor)
         s_pCursor->SetMode(CGameCursor::MODE_NORMAL);
@@ -583,21 +634,29 @@ void CGameApp::LeaveTrophyHall()
 
 void CGameApp::OpenExitQuestion()
 {
-    // The message box, once it exists, is set up here with the localized "mb_text_exit" in
-    // mode 2 (yes and no) and activated, unless it is active already.
+    if (!s_pMessageBox || s_pMessageBox->IsActive())
+        return;
+    s_pMessageBox->Setup(CVP3Localizer::Get("mb_text_exit"), CDialogBox::MODE_YES_NO);
+    s_pMessageBox->SetActive(true);
 }
 
 bool CGameApp::IsModalWindowActive()
 {
-    // True while the message box or the in-game menu is active, once they exist.
-    return false;
+    return (s_pMessageBox && s_pMessageBox->IsActive()) || (s_pGameMenu && s_pGameMenu->IsActive());
 }
 
 void CGameApp::ProcessExitQuestion(const char* pressed)
 {
-    if (!pressed)
+    if (!pressed || !s_pMessageBox)
         return;
-    // The answer is told apart by the message box's text, once the box exists.
+    // The questions are told apart by the text shown.
+    const bool exitQuestion = WStrCompare(s_pMessageBox->GetText(), CVP3Localizer::Get("mb_text_exit")) == 0;
+    if (!exitQuestion)
+        return;
+    if (std::strcmp(pressed, "mb_btn_yes") == 0)
+        QuitRequest();
+    else if (std::strcmp(pressed, "mb_btn_no") == 0)
+        s_pMessageBox->SetActive(false);
 }
 
 void CGameApp::QuitRequest()
@@ -713,8 +772,9 @@ void CGameApp::LoadLogos()
             {
                 if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     continue;
-                std::strncpy(names[count], data.cFileName, MAX_PATH - 1);
-                names[count][MAX_PATH - 1] = 0;
+                const size_t n = strnlen(data.cFileName, MAX_PATH - 1);
+                std::memcpy(names[count], data.cFileName, n);
+                names[count][n] = 0;
                 ++count;
             } while (count < MAX_LOGOS && FindNextFileA(find, &data));
             FindClose(find);

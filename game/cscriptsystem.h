@@ -53,6 +53,60 @@ public:
 
     static lua_State* GetState() { return s_pLua; }
 
+    // The bindings: the 50 functions scripts call, in table order, then one empty entry. The game
+    // hands the table to SetBindings before Init. SoundStop serves MusicStop too.
+    static const int BINDING_COUNT = 50;
+    static const ScriptBinding* GetBindingTable();
+    static int LuaLog(lua_State* L);
+    static int LuaDelayedCall(lua_State* L);
+    static int LuaStartLocation(lua_State* L);
+    static int LuaFinishGame(lua_State* L);
+    static int LuaInventoryAddItem(lua_State* L);
+    static int LuaInventoryRemoveItem(lua_State* L);
+    static int LuaInventoryIsItemIn(lua_State* L);
+    static int LuaInventoryRemoveAllItems(lua_State* L);
+    static int LuaInventoryResortAllItems(lua_State* L);
+    static int LuaInventoryIsAllItemsActive(lua_State* L);
+    static int LuaInventoryIsItemActive(lua_State* L);
+    static int LuaInventoryGetItemsCnt(lua_State* L);
+    static int LuaInventoryGetItemByIndex(lua_State* L);
+    static int LuaInventoryGetItemPosition(lua_State* L);
+    static int LuaInventoryMoveItemToTrophyHall(lua_State* L);
+    static int LuaStartDialog(lua_State* L);
+    static int LuaIsDialogActive(lua_State* L);
+    static int LuaLockInput(lua_State* L);
+    static int LuaStartMiniGame(lua_State* L);
+    static int LuaActorPlayAnimation(lua_State* L);
+    static int LuaActorVisible(lua_State* L);
+    static int LuaActorIsVisible(lua_State* L);
+    static int LuaParticleEmmiterStart(lua_State* L);
+    static int LuaControlVisible(lua_State* L);
+    static int LuaOverlaySpriteAppear(lua_State* L);
+    static int LuaOverlaySpriteDisappear(lua_State* L);
+    static int LuaOverlaySpritePulse(lua_State* L);
+    static int LuaOverlaySpriteSetFrameIndex(lua_State* L);
+    static int LuaOverlaySpriteSetHotPoint(lua_State* L);
+    static int LuaOverlaySpriteSetScale(lua_State* L);
+    static int LuaHiddenObjectVisible(lua_State* L);
+    static int LuaHiddenObjectLock(lua_State* L);
+    static int LuaHiddenObjectFind(lua_State* L);
+    static int LuaHiddenObjectIsVisible(lua_State* L);
+    static int LuaHiddenObjectIsLocked(lua_State* L);
+    static int LuaHiddenObjectGetPosition(lua_State* L);
+    static int LuaActiveObjectActivate(lua_State* L);
+    static int LuaActiveObjectGetPosition(lua_State* L);
+    static int LuaActiveObjectSetCursorType(lua_State* L);
+    static int LuaSoundPlay(lua_State* L);
+    static int LuaSoundStop(lua_State* L);
+    static int LuaMusicPlay(lua_State* L);
+    static int LuaHintShow(lua_State* L);
+    static int LuaHintTimerReset(lua_State* L);
+    static int LuaGameGetCurrentLocation(lua_State* L);
+    static int LuaTutorialShow(lua_State* L);
+    static int LuaTutorialHide(lua_State* L);
+    static int LuaTrophysHallShowItem(lua_State* L);
+    static int LuaIncrementPinaltie(lua_State* L);
+
 private:
     static void FreeStrings(DelayedCall& call);
 

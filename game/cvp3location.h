@@ -3,8 +3,11 @@
 // through the comics-page base, the comics pages. Holds the scene's objects in fixed tables,
 // finds them by name for the scripts and turns clicks and animation events into script events.
 
+#include "engine/ecore/cvec2.h"
+
 #include <cstdint>
 
+class ScriptValue;
 class CActor;
 class CHidenObject;
 class COverlaySprite;
@@ -12,7 +15,6 @@ class CActiveObject;
 class CParticleEmitter;
 class CGuiWindow;
 class CCtrl;
-class CVec2;
 class CCamera;
 struct RenderItem;
 
@@ -37,7 +39,9 @@ public:
     virtual ~CVP3Location();
 
     virtual bool Load() = 0;
-    virtual void Unload() = 0; // implementations end in the base body
+    // Implementations end in the base body, the common unload: it empties the inventory, stops
+    // a running dialog, deletes the windows and every object and frees the item table.
+    virtual void Unload() = 0;
     virtual void Start();
     virtual void Render() = 0;
     virtual void Update(float dt) = 0;
@@ -60,13 +64,45 @@ public:
     CParticleEmitter* FindEmitter(const char* name) const;
     CCtrl* FindControl(const char* name) const;
 
+    // The tables by slot (null for an empty slot or one outside the table) and the windows.
+    CActor* GetActor(int i) const { return i >= 0 && i < MAX_ACTORS ? m_pActors[i] : nullptr; }
+    CHidenObject* GetHiddenObject(int i) const
+    {
+        return i >= 0 && i < MAX_HIDDEN_OBJECTS ? m_pHiddenObjects[i] : nullptr;
+    }
+    COverlaySprite* GetOverlaySprite(int i) const
+    {
+        return i >= 0 && i < MAX_OVERLAY_SPRITES ? m_pOverlaySprites[i] : nullptr;
+    }
+    CActiveObject* GetActiveObject(int i) const
+    {
+        return i >= 0 && i < MAX_ACTIVE_OBJECTS ? m_pActiveObjects[i] : nullptr;
+    }
+    CParticleEmitter* GetEmitter(int i) const
+    {
+        return i >= 0 && i < MAX_EMITTERS ? m_pEmitters[i] : nullptr;
+    }
+    CGuiWindow* GetSceneWindow() const { return m_pSceneWnd; }
+    CGuiWindow* GetFadeWindow() const { return m_pFadeWnd; }
+    CGuiWindow* GetMiniGameWindow() const { return m_pMiniGameWnd; }
+    float GetFade() const { return m_fFade; }
+
 protected:
-    void UpdateActors(float dt);
+    // Raises the script event of this scene ("%s_Start" and its kin). False when the handler
+    // switched the scene or the game is tearing down: the caller returns at once then, touching
+    // nothing of this location.
+    bool RaiseEvent(const char* format, const ScriptValue* values, uint32_t count);
+    // The game cursor's point (render-target pixels), the mouse's without a game cursor.
+    static CVec2 GetCursorPoint();
+
+    // The building blocks of the locations' updates. Those that raise script events return false
+    // when the caller must end its update at once (the scene was switched).
+    bool UpdateActors(float dt);
     void UpdateHiddenObjects(float dt);
     void UpdateActiveObjects(float dt);
     void UpdateEmitters(float dt, CCamera* camera);
-    void ProcessHiddenObjectClick();
-    void ProcessClick();
+    bool ProcessHiddenObjectClick();
+    bool ProcessClick();
     void UpdateCursor(float dt);
     void QueueOverlaySprites();
     void QueueHiddenObjects();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses with clang in build/fuzz and runs one: scripts/fuzz.sh NAME SECONDS
-# (NAME is pak, ini, csv, wav, ogg, jpgd, sheetfile, symboltable, tga, dds, mesh, meshinstance, emt, mea, wnd, act or gametables). The corpus grows in build/fuzz/corpus/NAME; seeds come from the kit.
+# (NAME is pak, ini, csv, wav, ogg, jpgd, sheetfile, symboltable, tga, dds, mesh, meshinstance, emt, mea, wnd, act, gametables or players). The corpus grows in build/fuzz/corpus/NAME; seeds come from the kit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,15 +1,36 @@
 #include "game/locations/scenetable.h"
 
+#include "game/cvp3datalocation.h"
+
 #include <cstring>
 
 // Loading-screen windows: 0 "loading_screen.wnd", 1 to 4 "loading_screen_1.wnd" to "_4.wnd".
+// Locations without a class of their own yet load their scene from data.
 const SceneTableEntry g_SceneTable[] = {
-    {"com01", 1, nullptr}, {"loc01", 1, nullptr}, {"loc03", 1, nullptr}, {"loc05", 1, nullptr},
-    {"loc07", 1, nullptr}, {"com02", 2, nullptr}, {"loc09", 2, nullptr}, {"loc11", 2, nullptr},
-    {"loc13", 2, nullptr}, {"loc15", 2, nullptr}, {"loc16", 2, nullptr}, {"loc17", 1, nullptr},
-    {"com05", 1, nullptr}, {"loc18", 1, nullptr}, {"loc19", 3, nullptr}, {"loc21", 3, nullptr},
-    {"com06", 3, nullptr}, {"loc23", 3, nullptr}, {"loc25", 3, nullptr}, {"com03", 3, nullptr},
-    {"loc26", 4, nullptr}, {"loc28", 4, nullptr}, {"loc30", 4, nullptr}, {"com04", 1, nullptr},
+    {"com01", 1, nullptr},
+    {"loc01", 1, &CreateDataLocation},
+    {"loc03", 1, &CreateDataLocation},
+    {"loc05", 1, &CreateDataLocation},
+    {"loc07", 1, &CreateDataLocation},
+    {"com02", 2, nullptr},
+    {"loc09", 2, &CreateDataLocation},
+    {"loc11", 2, &CreateDataLocation},
+    {"loc13", 2, &CreateDataLocation},
+    {"loc15", 2, &CreateDataLocation},
+    {"loc16", 2, &CreateDataLocation},
+    {"loc17", 1, &CreateDataLocation},
+    {"com05", 1, nullptr},
+    {"loc18", 1, &CreateDataLocation},
+    {"loc19", 3, &CreateDataLocation},
+    {"loc21", 3, &CreateDataLocation},
+    {"com06", 3, nullptr},
+    {"loc23", 3, &CreateDataLocation},
+    {"loc25", 3, &CreateDataLocation},
+    {"com03", 3, nullptr},
+    {"loc26", 4, &CreateDataLocation},
+    {"loc28", 4, &CreateDataLocation},
+    {"loc30", 4, &CreateDataLocation},
+    {"com04", 1, nullptr},
 };
 const int g_iSceneTableSize = int(sizeof(g_SceneTable) / sizeof(g_SceneTable[0]));
 

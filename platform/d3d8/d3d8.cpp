@@ -1,7 +1,8 @@
 // Direct3D 8 on OpenGL 2.1. The vertex stage (transform, lighting, texture transform) runs on the
 // processor with Direct3D's own equations; OpenGL gets clip-space positions with Direct3D's depth
-// range remapped, colours and texture coordinates, and does the pixel stage (texture stages as
-// combiners, alpha test, blending, depth).
+// range remapped, colours and texture coordinates, and does the pixel stage: texture stages,
+// alpha test and blending in a generated program with Direct3D's 8-bit arithmetic, depth and
+// stencil as its own state.
 
 #include "platform/d3d8.h"
 #include "platform/d3d8/d3d8_internal.h"
@@ -62,9 +63,27 @@ bool D3D8GlLoad()
     ok &= LoadProc(g.BindRenderbuffer, "glBindRenderbuffer", "glBindRenderbufferEXT");
     ok &= LoadProc(g.RenderbufferStorage, "glRenderbufferStorage", "glRenderbufferStorageEXT");
     ok &= LoadProc(g.BlitFramebuffer, "glBlitFramebuffer", "glBlitFramebufferEXT");
+    ok &= LoadProc(g.CreateShader, "glCreateShader");
+    ok &= LoadProc(g.ShaderSource, "glShaderSource");
+    ok &= LoadProc(g.CompileShader, "glCompileShader");
+    ok &= LoadProc(g.GetShaderiv, "glGetShaderiv");
+    ok &= LoadProc(g.GetShaderInfoLog, "glGetShaderInfoLog");
+    ok &= LoadProc(g.DeleteShader, "glDeleteShader");
+    ok &= LoadProc(g.CreateProgram, "glCreateProgram");
+    ok &= LoadProc(g.AttachShader, "glAttachShader");
+    ok &= LoadProc(g.LinkProgram, "glLinkProgram");
+    ok &= LoadProc(g.GetProgramiv, "glGetProgramiv");
+    ok &= LoadProc(g.GetProgramInfoLog, "glGetProgramInfoLog");
+    ok &= LoadProc(g.DeleteProgram, "glDeleteProgram");
+    ok &= LoadProc(g.UseProgram, "glUseProgram");
+    ok &= LoadProc(g.GetUniformLocation, "glGetUniformLocation");
+    ok &= LoadProc(g.Uniform1i, "glUniform1i");
+    ok &= LoadProc(g.Uniform1f, "glUniform1f");
+    ok &= LoadProc(g.Uniform4f, "glUniform4f");
     if (!ok)
         return false;
     g.hasS3tc = SDL_GL_ExtensionSupported("GL_EXT_texture_compression_s3tc") == SDL_TRUE;
+    g.hasFramebufferFetch = SDL_GL_ExtensionSupported("GL_EXT_shader_framebuffer_fetch") == SDL_TRUE;
     g.hasDepthClamp = SDL_GL_ExtensionSupported("GL_ARB_depth_clamp") == SDL_TRUE;
     g.loaded = true;
     return true;

@@ -507,22 +507,9 @@ HRESULT CD3D8Device::Init(SDL_Window* window, DWORD flags, D3DPRESENT_PARAMETERS
     SDL_GL_SetSwapInterval(m_pp.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
     m_fullscreenAtCreate = !m_pp.Windowed && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 
-    glGenTextures(1, &m_white);
-    glBindTexture(GL_TEXTURE_2D, m_white);
-    const BYTE white[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-
+    m_fetch = g_d3d8Gl.hasFramebufferFetch;
+    // The other arrays are enabled as the vertex format and the pixel stage need them.
     glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_SECONDARY_COLOR_ARRAY);
-    for (int s = 0; s < kD3D8GlStages; ++s)
-    {
-        g_d3d8Gl.ClientActiveTexture(GLenum(GL_TEXTURE0 + s));
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
     glDisable(GL_DITHER);
@@ -557,19 +544,12 @@ bool CD3D8Device::CreateTargets()
         D3D8CurrentDisplayMode(mode);
         m_pp.BackBufferFormat = mode.Format;
     }
-    // A 16-bit colour buffer keeps the software rasterizer off its 8-bit path, which multiplies
-    // with truncation and loses one step per operation; it still clamps as an 8-bit one does.
-    gl.GenRenderbuffers(1, &m_colorRb);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA16, GLsizei(m_width), GLsizei(m_height));
-    gl.GenFramebuffers(1, &m_fbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRb);
+    // The colour buffers have 8 bits per channel, as the hardware the engine was written for.
     m_hasStencil = false;
+    GLenum depthFormat = 0;
     if (m_pp.EnableAutoDepthStencil)
     {
-        GLenum depthFormat = GL_DEPTH_COMPONENT24;
-        bool stencil = false;
+        depthFormat = GL_DEPTH_COMPONENT24;
         switch (m_pp.AutoDepthStencilFormat)
         {
         case D3DFMT_D16:
@@ -583,7 +563,7 @@ bool CD3D8Device::CreateTargets()
         case D3DFMT_D24X4S4:
         case D3DFMT_D15S1:
             depthFormat = GL_DEPTH24_STENCIL8;
-            stencil = true;
+            m_hasStencil = true;
             break;
         default:
             break;
@@ -591,20 +571,27 @@ bool CD3D8Device::CreateTargets()
         gl.GenRenderbuffers(1, &m_depthRb);
         gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthRb);
         gl.RenderbufferStorage(GL_RENDERBUFFER, depthFormat, GLsizei(m_width), GLsizei(m_height));
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthRb);
-        if (stencil)
-            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRb);
-        m_hasStencil = stencil;
     }
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        return false;
-    gl.GenRenderbuffers(1, &m_presentedRb);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, m_presentedRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(m_width), GLsizei(m_height));
-    gl.GenFramebuffers(1, &m_presentedFbo);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_presentedFbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_presentedRb);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    gl.GenRenderbuffers(2, m_colorRbs);
+    gl.GenFramebuffers(2, m_fbos);
+    for (int i = 0; i < 2; ++i)
+    {
+        gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorRbs[i]);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(m_width), GLsizei(m_height));
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbos[i]);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRbs[i]);
+        if (m_depthRb)
+        {
+            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depthRb);
+            if (m_hasStencil)
+                gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthRb);
+        }
+        if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            return false;
+    }
+    m_back = 0;
+    m_presented = 1;
+    m_backStale = false;
     glViewport(0, 0, GLsizei(m_width), GLsizei(m_height));
     // A new back buffer starts black, as a fresh swap chain does.
     glDisable(GL_SCISSOR_TEST);
@@ -614,9 +601,13 @@ bool CD3D8Device::CreateTargets()
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbos[1]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbos[0]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
     m_hasPresented = false;
+    m_pixelDirty = true;
     return true;
 }
 
@@ -624,11 +615,10 @@ void CD3D8Device::DestroyTargets()
 {
     const D3D8Gl& gl = g_d3d8Gl;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    GLuint fbos[2] = {m_fbo, m_presentedFbo};
-    GLuint rbs[3] = {m_colorRb, m_depthRb, m_presentedRb};
-    gl.DeleteFramebuffers(2, fbos);
-    gl.DeleteRenderbuffers(3, rbs);
-    m_fbo = m_presentedFbo = m_colorRb = m_depthRb = m_presentedRb = 0;
+    gl.DeleteFramebuffers(2, m_fbos);
+    gl.DeleteRenderbuffers(2, m_colorRbs);
+    gl.DeleteRenderbuffers(1, &m_depthRb);
+    m_fbos[0] = m_fbos[1] = m_colorRbs[0] = m_colorRbs[1] = m_depthRb = 0;
     if (g_d3d8.lastPresented == this)
         g_d3d8.lastPresented = nullptr;
 }
@@ -644,7 +634,9 @@ CD3D8Device::~CD3D8Device()
         if (MakeCurrent() && g_d3d8Gl.loaded)
         {
             DestroyTargets();
-            glDeleteTextures(1, &m_white);
+            g_d3d8Gl.UseProgram(0);
+            for (const PixelProgram& p : m_programs)
+                g_d3d8Gl.DeleteProgram(p.program);
         }
         if (!m_windowGone)
             SDL_GL_MakeCurrent(m_window, nullptr);
@@ -797,6 +789,7 @@ void CD3D8Device::SetDefaults()
     m_matricesDirty = true;
     m_pixelDirty = true;
     m_stagesDirty = true;
+    m_programDirty = true;
     m_lastPretransformed = -1;
 }
 
@@ -908,11 +901,10 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     if (!MakeCurrent())
         return D3DERR_INVALIDCALL;
     const D3D8Gl& gl = g_d3d8Gl;
+    // A back buffer not drawn on since the last Present still shows that frame.
+    const int shown = m_backStale ? m_presented : m_back;
     glDisable(GL_SCISSOR_TEST);
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_presentedFbo);
-    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), 0, 0, GLint(m_width), GLint(m_height),
-                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbos[shown]);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(m_window, &w, &h);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -930,12 +922,19 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    // The back buffer holds rows top first; the window wants them bottom first.
+    // The back buffer holds rows top first; the window wants them bottom first. This is the one
+    // full-screen copy of a frame.
     gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), vx, h - vy, vx + vw, h - vy - vh,
                        GL_COLOR_BUFFER_BIT,
                        (UINT(vw) == m_width && UINT(vh) == m_height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    if (!m_backStale)
+    {
+        m_presented = m_back;
+        m_back ^= 1;
+        m_backStale = true;
+    }
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbos[m_back]);
     glEnable(GL_SCISSOR_TEST);
     m_pixelDirty = true; // the scissor rectangle
     m_hasPresented = true;
@@ -943,16 +942,34 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
     return D3D_OK;
 }
 
+void CD3D8Device::PrepareBackBuffer(bool wholeClear)
+{
+    if (!m_backStale)
+        return;
+    m_backStale = false;
+    if (wholeClear)
+        return;
+    const D3D8Gl& gl = g_d3d8Gl;
+    glDisable(GL_SCISSOR_TEST);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbos[m_presented]);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbos[m_back]);
+    gl.BlitFramebuffer(0, 0, GLint(m_width), GLint(m_height), 0, 0, GLint(m_width), GLint(m_height),
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbos[m_back]);
+    glEnable(GL_SCISSOR_TEST);
+    m_pixelDirty = true; // the scissor rectangle
+}
+
 bool CD3D8Device::ReadPresented(std::vector<DWORD>& pixels, UINT& width, UINT& height)
 {
     if (!m_hasPresented || !MakeCurrent())
         return false;
     const D3D8Gl& gl = g_d3d8Gl;
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_presentedFbo);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbos[m_presented]);
     std::vector<BYTE> rgba(size_t(m_width) * m_height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, GLsizei(m_width), GLsizei(m_height), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbos[m_back]);
     const D3D8FormatInfo* fi = D3D8FindFormat(m_pp.BackBufferFormat);
     bool alpha = fi && fi->hasAlpha;
     width = m_width;
@@ -1067,6 +1084,8 @@ HRESULT CD3D8Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCO
         bits |= GL_STENCIL_BUFFER_BIT;
     if (!bits)
         return D3D_OK;
+    PrepareBackBuffer((flags & D3DCLEAR_TARGET) && !rects && m_vp.X == 0 && m_vp.Y == 0 &&
+                      m_vp.Width == m_width && m_vp.Height == m_height);
     // Clearing ignores the write masks of the render states.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -1212,6 +1231,7 @@ HRESULT CD3D8Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
         return D3DERR_INVALIDCALL;
     m_rs[state] = value;
     m_pixelDirty = true;
+    m_programDirty = true;
     if (state == D3DRS_TEXTUREFACTOR)
         m_stagesDirty = true;
     return D3D_OK;

@@ -3,6 +3,7 @@
 
 #include "platform/d3d8.h"
 #include "platform/d3d8/d3d8gl.h"
+#include "platform/d3d8/d3d8pixel.h"
 
 #include <map>
 #include <string>
@@ -163,7 +164,6 @@ public:
 };
 
 // The output of the vertex stage, as OpenGL takes it.
-constexpr int kD3D8GlStages = 4;
 struct D3D8GlVertex
 {
     float pos[4];
@@ -249,8 +249,13 @@ private:
     void ProcessVertices(const BYTE* src, UINT first, UINT count, UINT stride);
     void UpdateMatrices();
     void ApplyPixelState(bool pretransformed);
-    void ApplyStages();
+    bool ApplyStages(bool vertexSpecular);
     void ApplySampler(CD3D8Texture* tex, DWORD stage);
+    int FindProgram(const D3D8PixelKey& key);
+    void SetArrays(bool color, bool secondary, unsigned textured);
+    // Gives the back buffer the presented frame when it needs it; wholeClear: the caller is about
+    // to clear the whole colour buffer, which makes the copy unneeded.
+    void PrepareBackBuffer(bool wholeClear);
 
     ULONG m_refs = 1;
     IDirect3D8* m_d3d = nullptr; // the object that created the device, held while it lives
@@ -261,9 +266,12 @@ private:
     DWORD m_flags = 0;
     D3DPRESENT_PARAMETERS m_pp{};
     UINT m_width = 0, m_height = 0;
-    GLuint m_fbo = 0, m_colorRb = 0, m_depthRb = 0;
-    GLuint m_presentedFbo = 0, m_presentedRb = 0;
-    GLuint m_white = 0;
+    // Two colour buffers in turn: one is the back buffer, the other holds the frame presented
+    // last. After a Present the new back buffer takes the presented contents only when it is
+    // drawn on before a clear of the whole target, so a frame costs one full-screen copy.
+    GLuint m_fbos[2] = {}, m_colorRbs[2] = {}, m_depthRb = 0;
+    int m_back = 0, m_presented = 0;
+    bool m_backStale = false;
     bool m_hasPresented = false;
     bool m_hasStencil = false;
 
@@ -305,11 +313,26 @@ private:
     bool m_matricesDirty = true;
     float m_wv[4][4], m_wvp[4][4], m_normal[3][3];
     float m_ax = 1, m_bx = 0, m_ay = 1, m_by = 0; // Direct3D clip space to OpenGL's, viewport included
-    bool m_pixelDirty = true, m_stagesDirty = true;
+    bool m_pixelDirty = true, m_stagesDirty = true, m_programDirty = true;
     int m_lastPretransformed = -1;
+
+    // The pixel stage's programs, one per key, and the client arrays enabled for them.
+    struct PixelProgram
+    {
+        D3D8PixelKey key;
+        GLuint program;
+        GLint tfLocation, arefLocation;
+        DWORD tf, aref; // the values last given to the uniforms
+    };
+    std::vector<PixelProgram> m_programs;
+    int m_program = -1;
+    bool m_fetch = false;          // blending goes into the programs
+    bool m_vertexSpecular = false; // the last draw's vertices had a specular colour
+    bool m_colorArray = false, m_secondaryArray = false;
+    unsigned m_texArrays = 0;
     std::vector<D3D8GlVertex> m_out;
     std::vector<GLuint> m_outIndices;
-    const D3D8GlVertex* m_pointerBase = nullptr;
+    const D3D8GlVertex* m_pointerBase = nullptr; // where the arrays point
 
     friend class CD3D8Texture;
 };

@@ -250,142 +250,6 @@ GLenum StencilOp(DWORD op)
     return GL_KEEP;
 }
 
-GLenum ArgSource(DWORD arg)
-{
-    switch (arg & D3DTA_SELECTMASK)
-    {
-    case D3DTA_DIFFUSE:
-    case D3DTA_SPECULAR:
-        return GL_PRIMARY_COLOR;
-    case D3DTA_TEXTURE:
-        return GL_TEXTURE;
-    case D3DTA_TFACTOR:
-        return GL_CONSTANT;
-    }
-    return GL_PREVIOUS; // CURRENT, and TEMP which has no register here
-}
-
-GLenum ColorOperand(DWORD arg)
-{
-    bool inv = (arg & D3DTA_COMPLEMENT) != 0;
-    if (arg & D3DTA_ALPHAREPLICATE)
-        return inv ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
-    return inv ? GL_ONE_MINUS_SRC_COLOR : GL_SRC_COLOR;
-}
-
-GLenum AlphaOperand(DWORD arg)
-{
-    return (arg & D3DTA_COMPLEMENT) ? GL_ONE_MINUS_SRC_ALPHA : GL_SRC_ALPHA;
-}
-
-// Whether a stage operation reads the stage's texture, through its arguments or its own alpha.
-bool ReadsTexture(DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
-{
-    auto isTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
-    switch (op)
-    {
-    case D3DTOP_DISABLE:
-        return false;
-    case D3DTOP_SELECTARG1:
-        return isTexture(arg1);
-    case D3DTOP_SELECTARG2:
-        return isTexture(arg2);
-    case D3DTOP_BLENDTEXTUREALPHA:
-        return true;
-    case D3DTOP_MULTIPLYADD:
-    case D3DTOP_LERP:
-        return isTexture(arg0) || isTexture(arg1) || isTexture(arg2);
-    default:
-        return isTexture(arg1) || isTexture(arg2);
-    }
-}
-
-// One texture-stage operation (colour or alpha) as a combiner of the current texture unit.
-void SetCombiner(bool alpha, DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
-{
-    const GLenum modeName = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
-    const GLenum srcName[3] = {GLenum(alpha ? GL_SRC0_ALPHA : GL_SRC0_RGB),
-                               GLenum(alpha ? GL_SRC1_ALPHA : GL_SRC1_RGB),
-                               GLenum(alpha ? GL_SRC2_ALPHA : GL_SRC2_RGB)};
-    const GLenum opName[3] = {GLenum(alpha ? GL_OPERAND0_ALPHA : GL_OPERAND0_RGB),
-                              GLenum(alpha ? GL_OPERAND1_ALPHA : GL_OPERAND1_RGB),
-                              GLenum(alpha ? GL_OPERAND2_ALPHA : GL_OPERAND2_RGB)};
-    auto operand = [alpha](DWORD arg) { return alpha ? AlphaOperand(arg) : ColorOperand(arg); };
-    GLenum mode = GL_MODULATE;
-    float scale = 1.0f;
-    DWORD args[3] = {arg1, arg2, arg0};
-    GLenum src2 = 0, op2 = GL_SRC_ALPHA;
-    switch (op)
-    {
-    case D3DTOP_DISABLE: // alpha only: the current alpha passes
-        mode = GL_REPLACE;
-        args[0] = D3DTA_CURRENT;
-        break;
-    case D3DTOP_SELECTARG1:
-        mode = GL_REPLACE;
-        break;
-    case D3DTOP_SELECTARG2:
-        mode = GL_REPLACE;
-        args[0] = arg2;
-        break;
-    case D3DTOP_MODULATE2X:
-        scale = 2.0f;
-        break;
-    case D3DTOP_MODULATE4X:
-        scale = 4.0f;
-        break;
-    case D3DTOP_ADD:
-        mode = GL_ADD;
-        break;
-    case D3DTOP_ADDSIGNED:
-        mode = GL_ADD_SIGNED;
-        break;
-    case D3DTOP_ADDSIGNED2X:
-        mode = GL_ADD_SIGNED;
-        scale = 2.0f;
-        break;
-    case D3DTOP_SUBTRACT:
-        mode = GL_SUBTRACT;
-        break;
-    case D3DTOP_BLENDDIFFUSEALPHA:
-        mode = GL_INTERPOLATE;
-        src2 = GL_PRIMARY_COLOR;
-        break;
-    case D3DTOP_BLENDTEXTUREALPHA:
-        mode = GL_INTERPOLATE;
-        src2 = GL_TEXTURE;
-        break;
-    case D3DTOP_BLENDFACTORALPHA:
-        mode = GL_INTERPOLATE;
-        src2 = GL_CONSTANT;
-        break;
-    case D3DTOP_BLENDCURRENTALPHA:
-        mode = GL_INTERPOLATE;
-        src2 = GL_PREVIOUS;
-        break;
-    case D3DTOP_LERP:
-        mode = GL_INTERPOLATE;
-        src2 = ArgSource(arg0);
-        op2 = operand(arg0);
-        args[0] = arg1;
-        args[1] = arg2;
-        break;
-    default: // MODULATE and the operations the engine never sets
-        break;
-    }
-    glTexEnvi(GL_TEXTURE_ENV, modeName, GLint(mode));
-    glTexEnvi(GL_TEXTURE_ENV, srcName[0], GLint(ArgSource(args[0])));
-    glTexEnvi(GL_TEXTURE_ENV, opName[0], GLint(operand(args[0])));
-    glTexEnvi(GL_TEXTURE_ENV, srcName[1], GLint(ArgSource(args[1])));
-    glTexEnvi(GL_TEXTURE_ENV, opName[1], GLint(operand(args[1])));
-    if (src2)
-    {
-        glTexEnvi(GL_TEXTURE_ENV, srcName[2], GLint(src2));
-        glTexEnvi(GL_TEXTURE_ENV, opName[2], GLint(op2));
-    }
-    glTexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, scale);
-}
-
 } // namespace
 
 void CD3D8Device::UpdateMatrices()
@@ -739,47 +603,134 @@ void CD3D8Device::ApplySampler(CD3D8Texture* tex, DWORD stage)
     }
 }
 
-void CD3D8Device::ApplyStages()
+int CD3D8Device::FindProgram(const D3D8PixelKey& key)
 {
-    if (!m_stagesDirty)
-        return;
+    for (size_t i = 0; i < m_programs.size(); ++i)
+        if (memcmp(&m_programs[i].key, &key, sizeof(key)) == 0)
+            return int(i);
     const D3D8Gl& gl = g_d3d8Gl;
-    Color tf = FromD3DColor(m_rs[D3DRS_TEXTUREFACTOR]);
-    const float factor[4] = {tf.r, tf.g, tf.b, tf.a};
-    bool on = true;
-    for (int s = 0; s < kD3D8GlStages; ++s)
+    auto compile = [&](GLenum kind, const std::string& text) -> GLuint
     {
-        const DWORD* t = m_tss[s];
-        gl.ActiveTexture(GLenum(GL_TEXTURE0 + s));
-        on = on && t[D3DTSS_COLOROP] != D3DTOP_DISABLE;
-        if (!on)
+        GLuint shader = gl.CreateShader(kind);
+        const char* source = text.c_str();
+        gl.ShaderSource(shader, 1, &source, nullptr);
+        gl.CompileShader(shader);
+        GLint ok = 0;
+        gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok)
         {
-            glDisable(GL_TEXTURE_2D);
-            continue;
+            char info[1024] = {};
+            gl.GetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
+            fprintf(stderr, "CD3D8Device::FindProgram: a pixel-stage shader does not compile: %s\n", info);
+            gl.DeleteShader(shader);
+            return 0;
         }
-        glEnable(GL_TEXTURE_2D);
-        if (m_tex[s])
+        return shader;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, D3D8PixelVertexShader(key));
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, D3D8PixelFragmentShader(key)) : 0;
+    GLuint program = 0;
+    if (vs && fs)
+    {
+        program = gl.CreateProgram();
+        gl.AttachShader(program, vs);
+        gl.AttachShader(program, fs);
+        gl.LinkProgram(program);
+        GLint ok = 0;
+        gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok)
         {
-            glBindTexture(GL_TEXTURE_2D, m_tex[s]->m_gl);
-            ApplySampler(m_tex[s], DWORD(s));
+            char info[1024] = {};
+            gl.GetProgramInfoLog(program, sizeof(info) - 1, nullptr, info);
+            fprintf(stderr, "CD3D8Device::FindProgram: a pixel-stage program does not link: %s\n", info);
+            gl.DeleteProgram(program);
+            program = 0;
         }
-        else
-            glBindTexture(GL_TEXTURE_2D, m_white);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-        // An operation that reads a texture where none is bound passes its input on.
-        auto combine = [&](bool alpha, DWORD op, DWORD a1, DWORD a2, DWORD a0)
-        {
-            if (!m_tex[s] && ReadsTexture(op, a1, a2, a0))
-                SetCombiner(alpha, D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT);
-            else
-                SetCombiner(alpha, op, a1, a2, a0);
-        };
-        combine(false, t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_COLORARG0]);
-        combine(true, t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], t[D3DTSS_ALPHAARG0]);
     }
-    gl.ActiveTexture(GL_TEXTURE0);
-    m_stagesDirty = false;
+    if (vs)
+        gl.DeleteShader(vs);
+    if (fs)
+        gl.DeleteShader(fs);
+    if (!program)
+        return -1;
+    PixelProgram p{
+        key, program,    gl.GetUniformLocation(program, "tf"), gl.GetUniformLocation(program, "aref"),
+        0,   0xFFFFFFFFu};
+    gl.UseProgram(program);
+    for (int t = 0; t < kD3D8GlStages; ++t)
+    {
+        const char name[3] = {'t', char('0' + t), 0};
+        GLint sampler = gl.GetUniformLocation(program, name);
+        if (sampler >= 0)
+            gl.Uniform1i(sampler, t);
+    }
+    gl.Uniform4f(p.tfLocation, 1.0f, 1.0f, 1.0f, 1.0f);
+    p.tf = 0xFFFFFFFFu;
+    m_programs.push_back(p);
+    return int(m_programs.size() - 1);
+}
+
+bool CD3D8Device::ApplyStages(bool vertexSpecular)
+{
+    const D3D8Gl& gl = g_d3d8Gl;
+    if (vertexSpecular != m_vertexSpecular)
+    {
+        m_vertexSpecular = vertexSpecular;
+        m_programDirty = true;
+    }
+    if (m_stagesDirty || m_programDirty)
+    {
+        unsigned bound = 0;
+        for (int s = 0; s < kD3D8GlStages; ++s)
+            if (m_tex[s])
+                bound |= 1u << s;
+        D3D8PixelKey key = D3D8MakePixelKey(m_rs, m_tss, bound, vertexSpecular, m_fetch);
+        const D3D8FormatInfo* fi = D3D8FindFormat(m_pp.BackBufferFormat);
+        key.destAlpha = fi && fi->hasAlpha ? 1 : 0;
+        if (m_program < 0 || memcmp(&m_programs[size_t(m_program)].key, &key, sizeof(key)) != 0)
+        {
+            m_program = FindProgram(key);
+            if (m_program < 0 && key.blend)
+            {
+                // The driver cannot read the colour buffer after all: OpenGL blends.
+                m_fetch = false;
+                m_pixelDirty = true;
+                key = D3D8MakePixelKey(m_rs, m_tss, bound, vertexSpecular, false);
+                key.destAlpha = fi && fi->hasAlpha ? 1 : 0;
+                m_program = FindProgram(key);
+            }
+            if (m_program < 0)
+                return false;
+            gl.UseProgram(m_programs[size_t(m_program)].program);
+        }
+        PixelProgram& p = m_programs[size_t(m_program)];
+        if (p.tf != m_rs[D3DRS_TEXTUREFACTOR])
+        {
+            Color tf = FromD3DColor(m_rs[D3DRS_TEXTUREFACTOR]);
+            gl.Uniform4f(p.tfLocation, tf.r, tf.g, tf.b, tf.a);
+            p.tf = m_rs[D3DRS_TEXTUREFACTOR];
+        }
+        if (p.aref != (m_rs[D3DRS_ALPHAREF] & 0xFF))
+        {
+            p.aref = m_rs[D3DRS_ALPHAREF] & 0xFF;
+            gl.Uniform1f(p.arefLocation, float(p.aref));
+        }
+        m_programDirty = false;
+    }
+    if (m_stagesDirty)
+    {
+        const unsigned textured = m_programs[size_t(m_program)].key.textured;
+        for (int s = 0; s < kD3D8GlStages; ++s)
+            if ((textured >> s) & 1)
+            {
+                gl.ActiveTexture(GLenum(GL_TEXTURE0 + s));
+                glBindTexture(GL_TEXTURE_2D, m_tex[s]->m_gl);
+                ApplySampler(m_tex[s], DWORD(s));
+            }
+        gl.ActiveTexture(GL_TEXTURE0);
+        m_stagesDirty = false;
+    }
+    return true;
 }
 
 void CD3D8Device::ApplyPixelState(bool pretransformed)
@@ -803,35 +754,9 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
     else
         glDisable(GL_DEPTH_TEST);
 
-    // The alpha test compares 8-bit alpha with ALPHAREF: compare against the midpoint between
-    // two 8-bit steps, so float rounding cannot move a value across the reference.
-    if (rs[D3DRS_ALPHATESTENABLE])
-    {
-        glEnable(GL_ALPHA_TEST);
-        float ref = float(rs[D3DRS_ALPHAREF] & 0xFF);
-        switch (rs[D3DRS_ALPHAFUNC])
-        {
-        case D3DCMP_GREATER:
-            glAlphaFunc(GL_GREATER, (ref + 0.5f) / 255.0f);
-            break;
-        case D3DCMP_GREATEREQUAL:
-            glAlphaFunc(GL_GREATER, (ref - 0.5f) / 255.0f);
-            break;
-        case D3DCMP_LESS:
-            glAlphaFunc(GL_LESS, (ref - 0.5f) / 255.0f);
-            break;
-        case D3DCMP_LESSEQUAL:
-            glAlphaFunc(GL_LESS, (ref + 0.5f) / 255.0f);
-            break;
-        default:
-            glAlphaFunc(CmpFunc(rs[D3DRS_ALPHAFUNC]), ref / 255.0f);
-            break;
-        }
-    }
-    else
-        glDisable(GL_ALPHA_TEST);
-
-    if (rs[D3DRS_ALPHABLENDENABLE])
+    // The alpha test runs in the pixel-stage program, and so does blending where the program
+    // can read the colour buffer.
+    if (rs[D3DRS_ALPHABLENDENABLE] && !m_fetch)
     {
         glEnable(GL_BLEND);
         GLenum src = BlendFactor(rs[D3DRS_SRCBLEND]), dst = BlendFactor(rs[D3DRS_DESTBLEND]);
@@ -911,11 +836,6 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
     float ps = AsFloat(rs[D3DRS_POINTSIZE]);
     glPointSize(ps > 0.0f && ps < 1024.0f ? ps : 1.0f);
 
-    if (rs[D3DRS_SPECULARENABLE])
-        glEnable(GL_COLOR_SUM);
-    else
-        glDisable(GL_COLOR_SUM);
-
     // Pre-transformed vertices are not clipped in depth.
     if (gl.hasDepthClamp)
     {
@@ -928,6 +848,51 @@ void CD3D8Device::ApplyPixelState(bool pretransformed)
     m_lastPretransformed = int(pretransformed);
 }
 
+void CD3D8Device::SetArrays(bool color, bool secondary, unsigned textured)
+{
+    // Without a colour array OpenGL takes the current colour: Direct3D's white.
+    if (!color)
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const D3D8GlVertex* b = m_out.data();
+    if (b == m_pointerBase && color == m_colorArray && secondary == m_secondaryArray &&
+        textured == m_texArrays)
+        return;
+    const D3D8Gl& gl = g_d3d8Gl;
+    const GLsizei stride = sizeof(D3D8GlVertex);
+    auto toggle = [](GLenum array, bool on)
+    {
+        if (on)
+            glEnableClientState(array);
+        else
+            glDisableClientState(array);
+    };
+    glVertexPointer(4, GL_FLOAT, stride, b->pos);
+    if (color != m_colorArray)
+        toggle(GL_COLOR_ARRAY, color);
+    if (color)
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, b->color);
+    if (secondary != m_secondaryArray)
+        toggle(GL_SECONDARY_COLOR_ARRAY, secondary);
+    if (secondary)
+        gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, stride, b->specular);
+    for (int t = 0; t < kD3D8GlStages; ++t)
+    {
+        const bool on = (textured >> t) & 1, was = (m_texArrays >> t) & 1;
+        if (!on && !was)
+            continue;
+        gl.ClientActiveTexture(GLenum(GL_TEXTURE0 + t));
+        if (on != was)
+            toggle(GL_TEXTURE_COORD_ARRAY, on);
+        if (on)
+            glTexCoordPointer(2, GL_FLOAT, stride, b->tex[t]);
+    }
+    gl.ClientActiveTexture(GL_TEXTURE0);
+    m_colorArray = color;
+    m_secondaryArray = secondary;
+    m_texArrays = textured;
+    m_pointerBase = b;
+}
+
 HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UINT vertexCount, UINT stride,
                           const BYTE* indices, UINT indexSize, UINT indexCount)
 {
@@ -937,8 +902,8 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
     // Nothing can be drawn without the context.
     if (!MakeCurrent())
         return D3DERR_INVALIDCALL;
+    PrepareBackBuffer(false);
     const Layout& l = *FindLayout(m_fvf);
-    const D3D8Gl& gl = g_d3d8Gl;
     if (!indices)
     {
         ProcessVertices(vertices, 0, vertexCount, stride);
@@ -964,23 +929,13 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
         }
         ProcessVertices(vertices, lo, hi - lo + 1, stride);
     }
+    const bool lit = !l.rhw && m_rs[D3DRS_LIGHTING];
+    if (!ApplyStages(l.hasSpecular || lit))
+        return D3DERR_INVALIDCALL;
     ApplyPixelState(l.rhw);
-    ApplyStages();
-    if (m_pointerBase != m_out.data())
-    {
-        const GLsizei s = sizeof(D3D8GlVertex);
-        const D3D8GlVertex* b = m_out.data();
-        glVertexPointer(4, GL_FLOAT, s, b->pos);
-        glColorPointer(4, GL_UNSIGNED_BYTE, s, b->color);
-        gl.SecondaryColorPointer(3, GL_UNSIGNED_BYTE, s, b->specular);
-        for (int t = 0; t < kD3D8GlStages; ++t)
-        {
-            gl.ClientActiveTexture(GLenum(GL_TEXTURE0 + t));
-            glTexCoordPointer(2, GL_FLOAT, s, b->tex[t]);
-        }
-        gl.ClientActiveTexture(GL_TEXTURE0);
-        m_pointerBase = b;
-    }
+    // Only the arrays the vertex format and the pixel stage use.
+    const D3D8PixelKey& key = m_programs[size_t(m_program)].key;
+    SetArrays(l.hasDiffuse || lit, key.secondary != 0, key.textured);
     if (indices)
         glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, m_outIndices.data());
     else

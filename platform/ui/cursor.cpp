@@ -412,10 +412,18 @@ HWND GetCapture()
     return s.capture;
 }
 
+// A resource icon is shared, as on Windows: every load returns the one made first, and it lives
+// as long as the process (each new window loads it again).
+Icon* g_pResourceIcon = nullptr;
+
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
 {
     if (!instance || ResourceId(name) != kResourceIcon)
         return nullptr;
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    if (g_pResourceIcon)
+        return (HICON)g_pResourceIcon;
     Icon* icon = new Icon;
     icon->surface = MakeIconSurface();
     if (!icon->surface)
@@ -423,6 +431,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
         delete icon;
         return nullptr;
     }
+    g_pResourceIcon = icon;
     return (HICON)icon;
 }
 
@@ -436,6 +445,8 @@ BOOL DestroyIcon(HICON h)
     Icon* icon = (Icon*)h;
     if (!icon || icon->magic != kIconMagic)
         return FALSE;
+    if (icon == g_pResourceIcon)
+        return TRUE; // shared: nothing to destroy
     SDL_FreeSurface(icon->surface);
     icon->magic = 0;
     delete icon;

@@ -10,8 +10,6 @@
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
 #include "support/gamefixture.h"
-#include "tools/lib/symwriter.h"
-#include "tools/lib/wndwriter.h"
 
 extern "C"
 {
@@ -66,60 +64,8 @@ protected:
 
     void WriteInventoryData()
     {
-        WriteSheet("inventory", 31, 32, 32);
-        vp3tools::WndDesc wnd;
-        auto button = [](const char* name, float x, uint32_t first)
-        {
-            vp3tools::WndControl c;
-            c.type = vp3tools::WND_IMAGE_BUTTON;
-            c.name = name;
-            c.x = x, c.y = 0.9f, c.width = 0.05f, c.height = 0.05f;
-            c.sheet = "inventory";
-            c.frame = first, c.hoverFrame = first + 1, c.pressedFrame = first + 2,
-            c.disabledFrame = first + 3;
-            return c;
-        };
-        auto image = [](const char* name)
-        {
-            vp3tools::WndControl c;
-            c.type = vp3tools::WND_IMAGE;
-            c.name = name;
-            c.x = 0.02f, c.y = 0.9f, c.width = 0.05f, c.height = 0.05f;
-            c.sheet = "inventory";
-            c.frame = HINT_BASE;
-            return c;
-        };
-        wnd.controls = {
-            button("help", 0.02f, 0),    image("hint_0"),          image("hint_1"), button("trophy", 0.9f, 4),
-            button("targets", 0.85f, 8), button("menu", 0.93f, 12)};
-        WriteData("inventory.wnd", vp3tools::WriteWnd(wnd));
-
-        std::string table;
-        for (const std::string& row : ItemRows())
-            table += row + "\r\n";
-        WriteData("loc01_inv_items.csv", table);
-        WriteSheet("loc01_inv_items", int(2 * ItemRows().size()), ITEM_SIZE, ITEM_SIZE);
-        WriteFont("arial_b_15", 9, 15);
-        WriteFont("a_stamper_b_21", 12, 21);
-    }
-    // A font of the digits and the letters, each glyph w x h texels.
-    void WriteFont(const std::string& name, int w, int h)
-    {
-        std::vector<std::u16string> groups;
-        for (char16_t c = u'0'; c <= u'z'; ++c)
-            groups.push_back(std::u16string(1, c));
-        WriteData(name + ".sym", vp3tools::WriteSymbolTable(groups));
-        vp3tools::SheetDesc sheet;
-        for (size_t g = 0; g < groups.size(); ++g)
-            sheet.frames.push_back(
-                {uint16_t(g * w), 0, uint16_t(w), uint16_t(h), vp3tools::FontFrameName(int(g))});
-        WriteData(name + ".dat", vp3tools::WriteSheet(sheet));
-        vp3tools::TgaDesc tga;
-        tga.width = uint16_t(groups.size() * w);
-        tga.height = uint16_t(h);
-        tga.topDown = true;
-        WriteData(name + ".tga",
-                  vp3tools::WriteTga(tga, std::vector<uint8_t>(size_t(tga.width) * h * 4, 0xFF)));
+        WriteInventoryWindow(HINT_BASE);
+        WriteItemTable("loc01", ItemRows(), ITEM_SIZE);
     }
 
     // The inventory's own updates, without the rest of the game.

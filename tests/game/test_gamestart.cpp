@@ -136,9 +136,10 @@ TEST_F(GameStartTest, AFrameAdvancesTheGameByAtMostFortyMillisecondsAlsoAcrossTh
 {
     WriteMinimalData();
     WriteLogo("logo.jpg", 64, 32); // the logo's clock is game time
-    TestClockSet(0xFFFFFF00u);     // wraps after 256 ms
     ASSERT_TRUE(Start());
     Pass();
+    // The clock jumps near its end (a step of almost 2^32 ms: the cap) and wraps 256 ms later.
+    TestClockSet(0xFFFFFF00u);
     for (int i = 0; i < 10; ++i)
     {
         const float before = CGameApp::GetLogoTime();

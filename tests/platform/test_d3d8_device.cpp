@@ -548,6 +548,40 @@ TEST_F(D3D8Device, ResourcesKeepTheDeviceAlive)
     m_dev = nullptr;
 }
 
+// After Present the back buffer still holds the frame: drawing on without a clear adds to it,
+// and a Present with nothing drawn shows the same frame again.
+TEST_F(D3D8Device, BackBufferKeepsItsContentsAcrossPresent)
+{
+    auto drawQuad = [&](float x0, float y0, float x1, float y1, D3DCOLOR color)
+    {
+        m_dev->BeginScene();
+        SpriteStates();
+        m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        ASSERT_EQ(Quad(x0, y0, x1, y1, color), D3D_OK);
+    };
+    Clear(0xFF0000);
+    drawQuad(0, 0, 4, 4, 0xFF00FF00);
+    Present();
+    EXPECT_EQ(Px(1, 1), 0x00FF00u);
+    EXPECT_EQ(Px(10, 10), 0xFF0000u);
+    drawQuad(8, 8, 12, 12, 0xFF0000FF);
+    Present();
+    EXPECT_EQ(Px(1, 1), 0x00FF00u);
+    EXPECT_EQ(Px(9, 9), 0x0000FFu);
+    EXPECT_EQ(Px(20, 20), 0xFF0000u);
+    Present();
+    EXPECT_EQ(Px(9, 9), 0x0000FFu);
+    EXPECT_EQ(Px(20, 20), 0xFF0000u);
+    // A clear of the depth buffer alone, and one of a rectangle, keep the colours too.
+    ASSERT_EQ(m_dev->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    const D3DRECT r = {30, 30, 32, 32};
+    ASSERT_EQ(m_dev->Clear(1, &r, D3DCLEAR_TARGET, 0xFFFFFF, 1.0f, 0), D3D_OK);
+    Present();
+    EXPECT_EQ(Px(1, 1), 0x00FF00u);
+    EXPECT_EQ(Px(31, 31), 0xFFFFFFu);
+    EXPECT_EQ(Px(20, 20), 0xFF0000u);
+}
+
 TEST_F(D3D8Device, FrameReadBackAndPng)
 {
     m_dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0x123456, 1.0f, 0);

@@ -173,68 +173,105 @@ TEST_F(D3D8Raster, ClearRectangleRules)
     }
 }
 
-// Alpha test at ALPHAREF 7 with GREATER: alpha 6 and 7 are rejected, 8 and 255 pass.
-TEST_F(D3D8Raster, AlphaTestGreaterThanReference)
+// The alpha test compares the stage's 8-bit alpha with ALPHAREF on the 0..255 scale: with 7 and
+// GREATER, 8 passes and 7 does not; a modulated alpha is rounded first (14 x 128 / 255 = 7.03 is
+// 7, 15 x 128 / 255 = 7.53 is 8).
+TEST_F(D3D8Raster, AlphaTestComparesEightBitAlpha)
 {
-    DWORD texels[4] = {0x06FFFFFF, 0x07FFFFFF, 0x08FFFFFF, 0xFFFFFFFF};
-    IDirect3DTexture8* tex = Texture(4, 1, D3DFMT_A8R8G8B8, texels, 16);
-    m_dev->BeginScene();
-    Clear(0x000000);
-    SpriteStates();
-    m_dev->SetTexture(0, tex);
-    m_dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
-    m_dev->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-    m_dev->SetRenderState(D3DRS_ALPHAREF, 7);
-    ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 0.5f, 0xFFFFFFFF), D3D_OK);
-    Present();
-    EXPECT_EQ(Px(0, 0), 0u);
-    EXPECT_EQ(Px(1, 0), 0u);
-    EXPECT_EQ(Px(2, 0), 0xFFFFFFu);
-    EXPECT_EQ(Px(3, 0), 0xFFFFFFu);
+    const BYTE alphas[6] = {6, 7, 8, 14, 15, 255};
+    DWORD texels[6];
+    for (int i = 0; i < 6; ++i)
+        texels[i] = DWORD(alphas[i]) << 24 | 0xFFFFFF;
+    IDirect3DTexture8* tex = Texture(6, 1, D3DFMT_A8R8G8B8, texels, 24);
+    ASSERT_NE(tex, nullptr);
+    struct Case
+    {
+        DWORD func;
+        BYTE diffuseAlpha;
+    } cases[] = {{D3DCMP_GREATER, 255},   {D3DCMP_GREATEREQUAL, 255}, {D3DCMP_LESS, 255},
+                 {D3DCMP_LESSEQUAL, 255}, {D3DCMP_EQUAL, 255},        {D3DCMP_NOTEQUAL, 255},
+                 {D3DCMP_GREATER, 128},   {D3DCMP_EQUAL, 128}};
+    const int ref = 7;
+    for (const Case& c : cases)
+    {
+        m_dev->BeginScene();
+        Clear(0x000000);
+        SpriteStates();
+        m_dev->SetTexture(0, tex);
+        m_dev->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+        m_dev->SetRenderState(D3DRS_ALPHAFUNC, c.func);
+        m_dev->SetRenderState(D3DRS_ALPHAREF, ref);
+        ASSERT_EQ(Quad(-0.5f, -0.5f, 5.5f, 0.5f, D3DCOLOR_ARGB(c.diffuseAlpha, 255, 255, 255)), D3D_OK);
+        Present();
+        for (int i = 0; i < 6; ++i)
+        {
+            const int a = (alphas[i] * c.diffuseAlpha + 127) / 255;
+            const bool pass = c.func == D3DCMP_GREATER        ? a > ref
+                              : c.func == D3DCMP_GREATEREQUAL ? a >= ref
+                              : c.func == D3DCMP_LESS         ? a < ref
+                              : c.func == D3DCMP_LESSEQUAL    ? a <= ref
+                              : c.func == D3DCMP_EQUAL        ? a == ref
+                                                              : a != ref;
+            EXPECT_EQ(Px(i, 0), pass ? 0xFFFFFFu : 0u)
+                << "func " << c.func << " diffuse alpha " << int(c.diffuseAlpha) << " texel alpha "
+                << int(alphas[i]);
+        }
+    }
+    m_dev->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
     m_dev->SetTexture(0, nullptr);
     tex->Release();
 }
 
-// Blending of a quad's colour over the cleared background, computed as Direct3D defines it.
-TEST_F(D3D8Raster, BlendingSourceAlphaAndAdditive)
+// Blending as Direct3D defines it, rounded once to the nearest 1/255: colour x source factor
+// plus background x destination factor. Small alphas over mid greys are where rounding each
+// product on its own would be one step off.
+TEST_F(D3D8Raster, BlendingIsExactToTheNearestStep)
 {
-    const DWORD background = 0x204080;
-    const DWORD color = 0x80F06010; // alpha 128
     struct Case
     {
-        DWORD src, dst;
-    } cases[] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
-                 {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
-                 {D3DBLEND_ONE, D3DBLEND_ZERO}};
+        DWORD color, background, src, dst;
+    } cases[] = {
+        {0x80F06010, 0x204080, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {0x80F06010, 0x204080, D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+        {0x80F06010, 0x204080, D3DBLEND_ONE, D3DBLEND_ZERO},
+        {0x01808080, 0x4D4D4D, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {0x0B1C1C1C, 0x4D4D4D, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {0x03FF7F01, 0x807F7E, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+        {0xC0102030, 0xF0E0D0, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO},
+    };
     for (const Case& c : cases)
     {
         m_dev->BeginScene();
-        Clear(background);
+        Clear(c.background);
         SpriteStates();
         m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
         m_dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
         m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
         m_dev->SetRenderState(D3DRS_SRCBLEND, c.src);
         m_dev->SetRenderState(D3DRS_DESTBLEND, c.dst);
-        ASSERT_EQ(Quad(0, 0, 8, 8, color), D3D_OK);
+        ASSERT_EQ(Quad(0, 0, 8, 8, c.color), D3D_OK);
         Present();
-        double a = 128.0 / 255.0;
-        auto factor = [a](DWORD f) {
-            return f == D3DBLEND_SRCALPHA      ? a
-                   : f == D3DBLEND_INVSRCALPHA ? 1.0 - a
-                   : f == D3DBLEND_ONE         ? 1.0
-                                               : 0.0;
-        };
+        const double a = double(c.color >> 24) / 255.0;
         DWORD want = 0;
         for (int s = 0; s <= 16; s += 8)
         {
-            double v = Channel(color, s) * factor(c.src) + Channel(background, s) * factor(c.dst);
-            want |= DWORD(std::min(255.0, std::round(v))) << s;
+            const double src = Channel(c.color, s) / 255.0, dst = Channel(c.background, s) / 255.0;
+            auto factor = [&](DWORD f)
+            {
+                return f == D3DBLEND_SRCALPHA      ? a
+                       : f == D3DBLEND_INVSRCALPHA ? 1.0 - a
+                       : f == D3DBLEND_ONE         ? 1.0
+                       : f == D3DBLEND_DESTCOLOR   ? dst
+                                                   : 0.0;
+            };
+            const double v = 255.0 * (src * factor(c.src) + dst * factor(c.dst));
+            want |= DWORD(std::min(255.0, std::floor(v + 0.5))) << s;
         }
-        EXPECT_LE(RgbDistance(Px(3, 3), want), 1)
-            << std::hex << Px(3, 3) << " want " << want << " blend " << c.src << "," << c.dst;
-        EXPECT_EQ(Px(10, 10), background);
+        EXPECT_EQ(Px(3, 3), want) << std::hex << "colour " << c.color << " over " << c.background << " blend "
+                                  << c.src << "," << c.dst;
+        EXPECT_EQ(Px(10, 10), c.background);
     }
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
 }
 
 // Colour write mask: only the enabled channels change.

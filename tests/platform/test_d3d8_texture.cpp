@@ -236,6 +236,42 @@ TEST_F(D3D8Texture, StageOperations)
     tex->Release();
 }
 
+// Each stage's result is rounded to 8 bits before the next stage reads it: 0x80 x 0x80 / 255 is
+// 64.25, kept as 64, so doubling it gives 128 (129 from the unrounded value); the final colour is
+// exact, not within a step.
+TEST_F(D3D8Texture, StagesRoundToEightBitsAtEachStep)
+{
+    DWORD texels[16];
+    for (DWORD& t : texels)
+        t = 0xFF808080;
+    IDirect3DTexture8* tex = Texture(4, 4, D3DFMT_A8R8G8B8, texels, 16);
+    struct Case
+    {
+        DWORD op1;
+        DWORD want;
+    } cases[] = {{D3DTOP_MODULATE2X, 0x808080}, {D3DTOP_MODULATE4X, 0xFFFFFF}, {D3DTOP_SELECTARG1, 0x404040}};
+    for (const Case& c : cases)
+    {
+        m_dev->BeginScene();
+        Clear(0);
+        SpriteStates();
+        m_dev->SetTexture(0, tex);
+        m_dev->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFFFFFF);
+        m_dev->SetTextureStageState(1, D3DTSS_COLOROP, c.op1);
+        m_dev->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+        m_dev->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+        m_dev->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        m_dev->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_CURRENT);
+        ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFF808080), D3D_OK);
+        Present();
+        EXPECT_EQ(Px(1, 1), c.want) << "stage 1 op " << c.op1 << std::hex << " got " << Px(1, 1);
+    }
+    m_dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_dev->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    m_dev->SetTexture(0, nullptr);
+    tex->Release();
+}
+
 // Without a texture, an alpha operation on TEXTURE passes the diffuse alpha, seen by blending
 // black over white: SELECTARG1(TEXTURE) and MODULATE(TEXTURE, DIFFUSE) give the diffuse alpha.
 TEST_F(D3D8Texture, AlphaOfAStageWithoutTexture)

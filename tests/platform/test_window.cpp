@@ -487,6 +487,7 @@ TEST_F(WindowTest, ProgramIconIsLoadedFromTheModuleOnlyAndSetOnTheClass)
     EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(101)), nullptr) << "no system icon of that id";
     HICON icon = LoadIconW(Instance(), MAKEINTRESOURCEW(101));
     ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(LoadIconW(Instance(), MAKEINTRESOURCEW(101)), icon) << "shared, as a resource icon is";
     EXPECT_EQ(SetClassLongPtrW(hWnd, GCLP_HICON, (LONG_PTR)icon), ULONG_PTR(0));
     EXPECT_EQ(SetClassLongPtrW(hWnd, GCLP_HICON, (LONG_PTR)icon), ULONG_PTR(icon));
     WNDCLASSEXW info;

@@ -12,7 +12,9 @@
 #include "platform/win32.h"
 #include "tools/lib/jpgwriter.h"
 #include "tools/lib/sheetwriter.h"
+#include "tools/lib/symwriter.h"
 #include "tools/lib/tgawriter.h"
+#include "tools/lib/wndwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,69 @@ protected:
                     {"cogwheel_rot", {5, 6, 7, 8, 9, 10, 11, 12}, {}},
                     {"wait", {13, 14, 15, 16, 17, 18, 19, 20}, {}}});
         WriteSheet("hint", 4, 64, 64);
+    }
+    // The inventory's window on the sheet "inventory" (31 frames; the hint display's first
+    // frame given) and the two fonts it writes with.
+    void WriteInventoryWindow(uint32_t hintBase = 20)
+    {
+        WriteSheet("inventory", 31, 32, 32);
+        vp3tools::WndDesc wnd;
+        auto button = [](const char* name, float x, uint32_t first)
+        {
+            vp3tools::WndControl c;
+            c.type = vp3tools::WND_IMAGE_BUTTON;
+            c.name = name;
+            c.x = x, c.y = 0.9f, c.width = 0.05f, c.height = 0.05f;
+            c.sheet = "inventory";
+            c.frame = first, c.hoverFrame = first + 1, c.pressedFrame = first + 2,
+            c.disabledFrame = first + 3;
+            return c;
+        };
+        auto image = [hintBase](const char* name)
+        {
+            vp3tools::WndControl c;
+            c.type = vp3tools::WND_IMAGE;
+            c.name = name;
+            c.x = 0.02f, c.y = 0.9f, c.width = 0.05f, c.height = 0.05f;
+            c.sheet = "inventory";
+            c.frame = hintBase;
+            return c;
+        };
+        wnd.controls = {
+            button("help", 0.02f, 0),    image("hint_0"),          image("hint_1"), button("trophy", 0.9f, 4),
+            button("targets", 0.85f, 8), button("menu", 0.93f, 12)};
+        WriteData("inventory.wnd", vp3tools::WriteWnd(wnd));
+        WriteFont("arial_b_15", 9, 15);
+        WriteFont("a_stamper_b_21", 12, 21);
+    }
+    // A scene's item table "<scene>_inv_items" (.csv rows and a sheet in which item i shows
+    // frames 2i and 2i + 1, size x size).
+    void WriteItemTable(const std::string& scene, const std::vector<std::string>& rows, int size)
+    {
+        std::string table;
+        for (const std::string& row : rows)
+            table += row + "\r\n";
+        WriteData(scene + "_inv_items.csv", table);
+        WriteSheet(scene + "_inv_items", int(2 * rows.size()), size, size);
+    }
+    // A font of the digits and the letters, each glyph w x h texels.
+    void WriteFont(const std::string& name, int w, int h)
+    {
+        std::vector<std::u16string> groups;
+        for (char16_t c = u'0'; c <= u'z'; ++c)
+            groups.push_back(std::u16string(1, c));
+        WriteData(name + ".sym", vp3tools::WriteSymbolTable(groups));
+        vp3tools::SheetDesc sheet;
+        for (size_t g = 0; g < groups.size(); ++g)
+            sheet.frames.push_back(
+                {uint16_t(g * w), 0, uint16_t(w), uint16_t(h), vp3tools::FontFrameName(int(g))});
+        WriteData(name + ".dat", vp3tools::WriteSheet(sheet));
+        vp3tools::TgaDesc tga;
+        tga.width = uint16_t(groups.size() * w);
+        tga.height = uint16_t(h);
+        tga.topDown = true;
+        WriteData(name + ".tga",
+                  vp3tools::WriteTga(tga, std::vector<uint8_t>(size_t(tga.width) * h * 4, 0xFF)));
     }
     // A logo picture: listed from <base>/logo, loaded by its bare name from the data folder.
     void WriteLogo(const std::string& name, uint32_t w, uint32_t h, bool inData = true)

@@ -241,28 +241,37 @@ function Demo_Found(item)
     Advance(s, r, st)
 end
 
+-- The hint: the first held target still to find, else the next place to click (a use whose item
+-- is held, an open give or click zone).
 function onHelpClick()
     local s, r, st = Current()
+    local function At(x, y)
+        if x then
+            HintShow(x, y)
+            return true
+        end
+        return false
+    end
     if r and st then
         local shown = false
         for _, name in ipairs(r.targets or {}) do
             if not shown and st.fed[name] and not st.found[name] and HiddenObjectIsVisible(name) then
-                local x, y = HiddenObjectGetPosition(name)
-                if x then
-                    HintShow(x, y)
-                    shown = true
-                end
+                shown = At(HiddenObjectGetPosition(name))
             end
         end
-        if not shown then
-            for i, u in ipairs(r.use or {}) do
-                if not shown and not st.used[i] and st.found[u.item] then
-                    local x, y = ActiveObjectGetPosition(u.object)
-                    if x then
-                        HintShow(x, y)
-                        shown = true
-                    end
-                end
+        for i, u in ipairs(r.use or {}) do
+            if not shown and not st.used[i] and st.found[u.item] then
+                shown = At(ActiveObjectGetPosition(u.object))
+            end
+        end
+        for i, g in ipairs(r.give or {}) do
+            if not shown and g.zone and st.offered[i] and not st.given[i] then
+                shown = At(ActiveObjectGetPosition(g.zone))
+            end
+        end
+        for i, c in ipairs(r.click or {}) do
+            if not shown and st.opened[i] and not st.clicked[i] then
+                shown = At(ActiveObjectGetPosition(c.zone))
             end
         end
     end

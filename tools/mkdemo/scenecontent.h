@@ -58,10 +58,11 @@ struct SceneContent
     std::vector<HiddenArt> hidden; // frame i is hidden object i
     std::vector<OverlayArt> overlays;
     std::vector<ZoneArt> zones;
-    std::vector<std::string> items; // the item table's rows; empty: one per hidden object's item
-    std::string record;             // fields of the Scene record after "next", as Lua text
-    Canvas back;                    // the scene's background; empty: the group's, with the zones
-    Canvas game;                    // the hosted mini-game's play area (641 x 458); empty: a plain one
+    std::vector<std::string> items;             // the item table's rows; empty: one per hidden object's item
+    std::string record;                         // fields of the Scene record after "next", as Lua text
+    std::vector<vp3tools::WndControl> controls; // the scene window's controls after "background"
+    Canvas back;                                // the scene's background; empty: the group's, with the zones
+    Canvas game; // the hosted mini-game's play area (641 x 458); empty: a plain one
 };
 
 using SceneContentFn = void (*)(DemoSet& set, SceneContent& content);

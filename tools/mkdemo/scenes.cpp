@@ -2,9 +2,9 @@
 // the scene kit), scene window, background, sheet, item table and item sheet, the windows of the
 // mini-game it hosts and the emitters it loads; the comics pages' sheets and the page window.
 //
-// The records here are the minimal ones: with nothing to find, a location plays its end dialog at
-// start and the dialog's stop starts the next scene. The location issues give each scene its
-// content (tables, pictures, actors, records) through the same helpers.
+// Without content from its area (MKDEMO_SCENE, scenecontent.h) a location's record is the minimal
+// one: with nothing to find, it plays its end dialog at start and the dialog's stop starts the
+// next scene.
 #include "tools/lib/actorfigure.h"
 #include "tools/mkdemo/emitters.h"
 #include "tools/mkdemo/gameui.h"
@@ -446,6 +446,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
     set.AddPicture(s + "_back", back);
     vp3tools::WndDesc wnd;
     wnd.controls.push_back(ImageControl("background", 0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, s + "_back"));
+    wnd.controls.insert(wnd.controls.end(), content.controls.begin(), content.controls.end());
     set.AddWindow(s + ".wnd", wnd);
 
     set.AddSheet(s, LocationSheet(set, content, loc.frames));

@@ -282,6 +282,8 @@ TEST_F(SceneKitTest, FindsUsesAndAGiveLeadToTheEndDialog)
     EXPECT_TRUE(Has(last, "ActiveObjectActivate(\"man\", true)"));
     EXPECT_TRUE(Has(last, "ActiveObjectSetCursorType(\"man\", \"question\")"));
     EXPECT_FALSE(Has(last, "StartDialog(\"loc99_end\")"));
+    EXPECT_EQ(Do("onHelpClick()"), (std::vector<std::string>{"HintShow(300, 400)", "HintTimerReset()"}))
+        << "help points at the open give";
     EXPECT_EQ(Do("loc99_OnActiveObjectClick(\"man\", nil)"),
               std::vector<std::string>{"StartDialog(\"loc99_give\")"});
     std::vector<std::string> given = Do("loc99_OnStopDialog(\"loc99_give\")");
