@@ -65,16 +65,16 @@ public:
     // The object of a remembered handle, or null.
     SyncObject* Remembered(HANDLE h) const
     {
-        for (DWORD i = 0; i < m_uCount; ++i)
-            if (m_Entries[i].handle == h)
-                return m_Entries[i].object.get();
+        for (const Entry& e : m_Entries)
+            if (e.handle == h)
+                return e.object.get();
         return nullptr;
     }
 
     bool Holds(const SyncObject* object) const
     {
-        for (DWORD i = 0; i < m_uCount; ++i)
-            if (m_Entries[i].object.get() == object)
+        for (const Entry& e : m_Entries)
+            if (e.object.get() == object)
                 return true;
         return false;
     }
@@ -97,9 +97,9 @@ public:
             if (known && known->object == l.object)
                 continue;
             // A remembered handle that names another object now, or no room left: start afresh.
-            if (known || m_uCount == MAXIMUM_WAIT_OBJECTS)
+            if (known || m_Entries.size() == MAXIMUM_WAIT_OBJECTS)
                 Forget(dropped);
-            m_Entries[m_uCount++] = {l.handle, l.object};
+            m_Entries.push_back({l.handle, l.object});
             Register(l.object.get(), this);
         }
     }
@@ -127,25 +127,23 @@ private:
 
     const Entry* Find(HANDLE h) const
     {
-        for (DWORD i = 0; i < m_uCount; ++i)
-            if (m_Entries[i].handle == h)
-                return &m_Entries[i];
+        for (const Entry& e : m_Entries)
+            if (e.handle == h)
+                return &e;
         return nullptr;
     }
 
     void Forget(std::vector<std::shared_ptr<SyncObject>>& dropped)
     {
-        for (DWORD i = 0; i < m_uCount; ++i)
+        for (Entry& e : m_Entries)
         {
-            Unregister(m_Entries[i].object->waiters, this);
-            dropped.push_back(std::move(m_Entries[i].object));
-            m_Entries[i].handle = nullptr;
+            Unregister(e.object->waiters, this);
+            dropped.push_back(std::move(e.object));
         }
-        m_uCount = 0;
+        m_Entries.clear();
     }
 
-    Entry m_Entries[MAXIMUM_WAIT_OBJECTS];
-    DWORD m_uCount = 0;
+    std::vector<Entry> m_Entries; // at most MAXIMUM_WAIT_OBJECTS
     uint64_t m_uGeneration = 0;
     bool m_bInputListed = false;
 };
