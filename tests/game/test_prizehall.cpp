@@ -3,6 +3,8 @@
 // way back to the state the hall was entered from.
 #include "game/coverlaysprite.h"
 #include "game/ctooltip.h"
+#include "game/cvp3location.h"
+#include "game/cvp3ininventory.h"
 #include "game/cvp3prizehall.h"
 #include "engine/graphics/ctextrenderer.h"
 #include "menu_fixture.h"
@@ -207,4 +209,18 @@ TEST_F(OpaqueHallTest, ATexelBeyondTheTexturesEdgeIsTransparent)
     const int right = int(g_TrophyTable[1].position.x) + 100, y = int(g_TrophyTable[1].position.y) + 50;
     EXPECT_EQ(HoveredAt(right - 1, y), 1);
     EXPECT_EQ(HoveredAt(right, y), -1);
+}
+
+TEST_F(PrizeHallTest, FromALocationTheHallLeadsBackIntoIt)
+{
+    StartMenu();
+    CGameApp::StartLocation("loc05");
+    ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+    Pass(3);
+    ClickOn(CGameApp::GetInventory(), "trophy");
+    ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_TROPHY_HALL));
+    Key("Escape");
+    EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+    EXPECT_STREQ(CGameApp::GetCurrentLocation()->GetName(), "loc05");
+    EXPECT_FALSE(CGameApp::GetGameMenu()->IsActive()) << "the Escape was the hall's";
 }
