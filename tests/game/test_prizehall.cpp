@@ -39,14 +39,6 @@ protected:
         Clicks();
     }
     static std::u16string TooltipText() { return std::u16string(Hall()->GetTooltip()->GetText()->GetText()); }
-    static uint32_t Pixel(POINT p)
-    {
-        std::vector<DWORD> frame;
-        UINT w = 0, h = 0;
-        if (!TestD3DReadFrame(frame, w, h))
-            return 0xDEADBEEFu;
-        return frame[size_t(p.y) * w + size_t(p.x)] & 0xFFFFFFu;
-    }
 };
 } // namespace
 
