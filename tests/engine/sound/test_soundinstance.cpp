@@ -193,18 +193,19 @@ struct PlacementCase
 {
     CVec3 position;
     float factor;
+    LONG dsVolume; // 2500 x log10(factor), truncated; -10000 for silence
     LONG dsPan;
 };
 
 TEST_F(SoundInstance, VoiceIn3DTakesVolumeAndPanFromItsPlace)
 {
     const PlacementCase cases[] = {
-        {{5.5f, 0.0f, 0.0f}, 0.25f, 10000},
-        {{-5.5f, 0.0f, 0.0f}, 0.25f, -10000},
-        {{0.0f, 5.5f, 0.0f}, 0.25f, 0}, // straight above: the pan is left alone
-        {{3.0f, 0.0f, 4.0f}, (5.0f / 9.0f) * (5.0f / 9.0f), 994},
-        {{0.5f, 0.0f, 0.0f}, 1.0f, 10000},
-        {{0.0f, 0.0f, 12.0f}, 0.0f, 0},
+        {{5.5f, 0.0f, 0.0f}, 0.25f, -1505, 10000},
+        {{-5.5f, 0.0f, 0.0f}, 0.25f, -1505, -10000},
+        {{0.0f, 5.5f, 0.0f}, 0.25f, -1505, 0}, // straight above: the pan is left alone
+        {{3.0f, 0.0f, 4.0f}, (5.0f / 9.0f) * (5.0f / 9.0f), -1276, 994},
+        {{0.5f, 0.0f, 0.0f}, 1.0f, 0, 10000},
+        {{0.0f, 0.0f, 12.0f}, 0.0f, -10000, 0},
     };
     CSound* sound = MakeSound16(1, 22050, Ramp(500), false);
     for (const PlacementCase& c : cases)
@@ -220,7 +221,7 @@ TEST_F(SoundInstance, VoiceIn3DTakesVolumeAndPanFromItsPlace)
         ASSERT_TRUE(voice->Is3D());
         voice->Update();
         EXPECT_NEAR(voice->GetVolume(), c.factor, 1e-5) << c.position.x << " " << c.position.z;
-        EXPECT_EQ(Volume(voice), CSoundInstance::ToDirectSoundLevel(c.factor));
+        EXPECT_EQ(Volume(voice), c.dsVolume) << c.position.x << " " << c.position.z;
         EXPECT_EQ(Pan(voice), c.dsPan) << c.position.x << " " << c.position.z;
         sound->KillInstances();
     }
