@@ -1,6 +1,7 @@
 #include "game/locations/scenetable.h"
 
 #include "game/cvp3datalocation.h"
+#include "game/locations/cvp3lock07.h"
 
 #include <cstring>
 
@@ -11,7 +12,7 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc01", 1, &CreateDataLocation},
     {"loc03", 1, &CreateDataLocation},
     {"loc05", 1, &CreateDataLocation},
-    {"loc07", 1, &CreateDataLocation},
+    {"loc07", 1, &CreateLock07},
     {"com02", 2, nullptr},
     {"loc09", 2, &CreateDataLocation},
     {"loc11", 2, &CreateDataLocation},
