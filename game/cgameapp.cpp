@@ -25,7 +25,9 @@
 #include "game/cgamewnd.h"
 #include "game/chinteffect.h"
 #include "game/cmainmenu.h"
+#include "game/cvp3prizehall.h"
 #include "game/cscriptsystem.h"
+#include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3localizer.h"
 #include "game/cvp3location.h"
@@ -197,7 +199,7 @@ void CGameApp::Init()
     s_pCursor = NEW CGameCursor();
     SetGameCursor(CIniConfig::GetBool("game_cursor"));
 
-    // The dialog system is created here once it exists.
+    s_pDialogSystem = NEW CVP3DialogSystem();
     s_pInventory = NEW CVP3Inventory();
     s_pHintEffect = NEW CHintEffect();
 
@@ -208,7 +210,9 @@ void CGameApp::Init()
     }
     s_pCurrentLocation = nullptr;
 
-    // The trophy hall is created and initialised here once it exists.
+    s_pPrizeHall = NEW CVP3PrizeHall();
+    if (s_pPrizeHall)
+        s_pPrizeHall->Init();
 
     LoadPlayers();
 
@@ -232,7 +236,8 @@ void CGameApp::Shutdown()
     s_bInitialized = false;
     s_bTearingDown = true;
 
-    // The trophy hall is deleted here once it exists.
+    delete s_pPrizeHall;
+    s_pPrizeHall = nullptr;
     for (int i = 0; i < SCENE_COUNT; ++i)
     {
         // Each scene's destructor unloads it.
@@ -265,7 +270,8 @@ void CGameApp::Shutdown()
         s_pInventory->Release(nullptr);
     }
     s_pInventory = nullptr;
-    // The dialog system is deleted here once it exists.
+    delete s_pDialogSystem;
+    s_pDialogSystem = nullptr;
     delete s_pCursor;
     s_pCursor = nullptr;
     DeleteLogos();
@@ -415,7 +421,10 @@ void CGameApp::Process(float dt)
             ProcessExitQuestion(s_pMessageBox->GetPressed());
             break;
         }
-        // The trophy hall and the dialog system run here once they exist.
+        if (s_pPrizeHall)
+            s_pPrizeHall->Update(dt);
+        if (s_pDialogSystem)
+            s_pDialogSystem->Update(dt);
         break;
     case STATE_LOCATION:
     {
@@ -440,7 +449,8 @@ void CGameApp::Process(float dt)
             break;
         if (s_pHintEffect)
             s_pHintEffect->Update(dt);
-        // The dialog system runs here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Update(dt);
         if (changed())
             break;
         if (s_pCurrentLocation)
@@ -474,7 +484,8 @@ void CGameApp::Render()
             s_pMessageBox->Render();
         break;
     case STATE_TROPHY_HALL:
-        // The trophy hall is drawn here once it exists.
+        if (s_pPrizeHall)
+            s_pPrizeHall->Render();
         if (s_pMessageBox && s_pMessageBox->IsActive())
             s_pMessageBox->Render();
         break;
@@ -485,7 +496,8 @@ void CGameApp::Render()
             s_pInventory->Render();
         if (s_pHintEffect)
             s_pHintEffect->Render();
-        // The dialog system is drawn here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Render();
         if (s_pGameMenu && s_pGameMenu->IsActive())
             s_pGameMenu->Render();
         if (s_pMessageBox && s_pMessageBox->IsActive())
@@ -948,7 +960,9 @@ void CGameApp::SavePlayers()
         CLog::Print("%s: failed to open file '%s'", FUNC, PLAYERS_FILE);
         return;
     }
-    // The hall holds the live trophies of the current player; it stores them here once it exists.
+    // The hall holds the live trophies of the current player.
+    if (s_pCurrentPlayer && s_pPrizeHall)
+        s_pCurrentPlayer->SetTrophyMask(s_pPrizeHall->GetMask());
 
     uint8_t bytes[PLAYERS_FILE_SIZE];
     bytes[0] = PLAYERS_VERSION;
@@ -989,9 +1003,12 @@ void CGameApp::SetCurrentPlayer(uint32_t index)
         CLog::Print("%s: no player %u", "CGameApp::SetCurrentPlayer", index);
         return;
     }
-    // The hall's trophies go into the old record and the new record's are shown, once the hall
-    // exists.
+    // The hall's trophies go into the old record and the new record's are shown.
+    if (s_pCurrentPlayer && s_pPrizeHall)
+        s_pCurrentPlayer->SetTrophyMask(s_pPrizeHall->GetMask());
     s_pCurrentPlayer = &s_Players[index];
+    if (s_pPrizeHall)
+        s_pPrizeHall->SetMask(s_pCurrentPlayer->GetTrophyMask());
 }
 
 uint32_t CGameApp::CountPlayers()
@@ -1048,5 +1065,6 @@ void CGameApp::DeleteCurrentPlayer()
     for (uint32_t i = to; i < MAX_PLAYERS; ++i)
         s_Players[i].Clear();
     s_pCurrentPlayer = &s_Players[s_Players[index].IsEmpty() ? to - 1 : index];
-    // The hall shows the new current player's trophies here once it exists.
+    if (s_pPrizeHall)
+        s_pPrizeHall->SetMask(s_pCurrentPlayer->GetTrophyMask());
 }

@@ -26,10 +26,7 @@
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
-#if __has_include("game/cvp3prizehall.h")
 #include "game/cvp3prizehall.h"
-#define VP3_HAS_PRIZE_HALL 1
-#endif
 
 extern "C"
 {
@@ -602,14 +599,10 @@ int CScriptSystem::LuaTrophysHallShowItem(lua_State* L)
     const char* func = "CScriptSystem::LuaTrophysHallShowItem";
     if (lua_gettop(L) != 1 || !IsStr(L, 1))
         return ArgumentsError(func);
-#ifdef VP3_HAS_PRIZE_HALL
     if (CVP3PrizeHall* hall = CGameApp::GetPrizeHall())
         hall->ShowItem(Str(L, 1));
     else
         Missing(func, "trophy hall");
-#else
-    Missing(func, "trophy hall");
-#endif
     return 0;
 }
 

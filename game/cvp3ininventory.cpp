@@ -5,8 +5,6 @@
 #include "engine/ecore/cmouse.h"
 #include "engine/ecore/crandom.h"
 #include "engine/ecore/strutils.h"
-#include "engine/graphics/cfont.h"
-#include "engine/graphics/cfontsmanager.h"
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/csprite.h"
 #include "engine/graphics/ctextrenderer.h"
@@ -14,8 +12,10 @@
 #include "engine/gui/cimagectrl.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
+#include "game/cgamemenu.h"
 #include "game/cscriptsystem.h"
 #include "game/csvtext.h"
+#include "game/ctooltip.h"
 #include "game/cvp3ininventoryitem.h"
 #include "game/gamesound.h"
 #include "game/scriptevents.h"
@@ -32,22 +32,11 @@ const float CVP3Inventory::HINT_READY_TIME = 30.0f;
 namespace
 {
 const char* const WINDOW_FILE = "inventory.wnd";
-const char* const TOOLTIP_SHEET = "inventory.dat";
-const char* const TOOLTIP_FONT = "arial_b_15";
-const uint32_t TOOLTIP_COLOR = 0xFFFFF1B9u;
-const uint32_t TOOLTIP_END_FRAME = 18;
-const uint32_t TOOLTIP_MIDDLE_FRAME = 19;
 // Items grow in 1/6 s and shrink away in 1/3 s.
 const float APPEAR_SPEED = 6.0f;
 const float FADE_SPEED = 3.0f;
 const float RESORT_DELAY = 0.15f;
 const int RESORT_SWAPS = 100;
-
-void SetFrameSize(CSprite* sprite)
-{
-    const FrameRect* r = sprite->GetFramesHolder()->GetFrameRect(sprite->GetFrame());
-    sprite->SetSize(r ? CVec2(float(r->width), float(r->height)) : CVec2(0.0f, 0.0f));
-}
 
 void SetControlFlag(CCtrl* control, uint8_t flag, bool set)
 {
@@ -63,7 +52,7 @@ void SetControlFlag(CCtrl* control, uint8_t flag, bool set)
 CVP3Inventory::CVP3Inventory()
     : CUnknown(), CGuiWindow(WINDOW_FILE), m_Slots{}, m_pFlights{}, m_pRecords(nullptr), m_pSheet(nullptr),
       m_uRecordCount(0), m_fHintTimer(0.0f), m_uHintBaseFrame(0), m_bInputLocked(0),
-      m_pTooltip(nullptr), m_pTooltipSprites{}, m_uDeletions(0)
+      m_pTooltip(nullptr), m_uDeletions(0)
 {
     m_pHelp = FindControlAs<CImageBtnCtrl>("help");
     m_pTrophy = FindControlAs<CImageBtnCtrl>("trophy");
@@ -72,25 +61,7 @@ CVP3Inventory::CVP3Inventory()
     m_pHint0 = FindControlAs<CImageCtrl>("hint_0");
     m_pHint1 = FindControlAs<CImageCtrl>("hint_1");
 
-    m_pTooltip = NEW CTextRenderer(CFontsManager::GetFont(TOOLTIP_FONT));
-    m_pTooltip->SetSize(CVec2(1.0f, 1.0f));
-    m_pTooltip->SetColor(TOOLTIP_COLOR);
-    // Each tooltip sprite keeps its own copy of the sheet.
-    CFramesHolder* sheet = CFramesHolder::Create(TOOLTIP_SHEET);
-    for (CSprite*& sprite : m_pTooltipSprites)
-        sprite = NEW CSprite(sheet ? NEW CFramesHolder(*sheet) : NEW CFramesHolder(nullptr, 0, nullptr));
-    delete sheet;
-    m_pTooltipSprites[TOOLTIP_LEFT]->SetFrame(TOOLTIP_END_FRAME);
-    m_pTooltipSprites[TOOLTIP_MIDDLE]->SetFrame(TOOLTIP_MIDDLE_FRAME);
-    m_pTooltipSprites[TOOLTIP_RIGHT]->SetFrame(TOOLTIP_END_FRAME);
-    m_pTooltipSprites[TOOLTIP_RIGHT]->SetFlags(CBaseSprite::FLAG_MIRROR_X);
-    for (CSprite* sprite : m_pTooltipSprites)
-    {
-        SetFrameSize(sprite);
-        sprite->SetColor(CColor(0u));
-    }
-    m_pTooltipSprites[TOOLTIP_LEFT]->SetHotPoint(CVec2(m_pTooltipSprites[TOOLTIP_LEFT]->GetSize().x, 2.0f));
-    m_pTooltipSprites[TOOLTIP_MIDDLE]->SetHotPoint(CVec2(0.0f, 2.0f));
+    m_pTooltip = NEW CTooltip;
 
     if (m_pHint0)
         m_uHintBaseFrame = m_pHint0->GetFrame();
@@ -101,8 +72,6 @@ CVP3Inventory::CVP3Inventory()
 CVP3Inventory::~CVP3Inventory()
 {
     ReleaseItems();
-    for (CSprite* sprite : m_pTooltipSprites)
-        delete sprite;
     delete m_pTooltip;
 }
 
@@ -463,8 +432,7 @@ bool CVP3Inventory::Update(float dt)
             m_pFlights[i + 1] = nullptr;
         }
 
-    for (CSprite* sprite : m_pTooltipSprites)
-        sprite->Update(dt);
+    m_pTooltip->Update(dt);
     return CGuiWindow::Update(dt);
 }
 
@@ -478,7 +446,9 @@ void CVP3Inventory::OnCommand(const char* name)
         CScriptSystem::CallEvent(SCRIPT_EVENT_TARGETS_CLICK, nullptr, 0);
     else if (StrCompare(name, "menu") == 0)
     {
-        // The in-game menu opens here (unless it is active already) once it exists.
+        CGameMenu* menu = CGameApp::GetGameMenu();
+        if (menu && !menu->IsActive())
+            menu->SetActive(true);
     }
     else
         return;
@@ -516,6 +486,16 @@ void CVP3Inventory::UpdateHint(float dt)
     }
 }
 
+const CTextRenderer* CVP3Inventory::GetTooltipText() const
+{
+    return m_pTooltip->GetText();
+}
+
+const CSprite* CVP3Inventory::GetTooltipSprite(uint32_t i) const
+{
+    return m_pTooltip->GetSprite(i);
+}
+
 void CVP3Inventory::UpdateTooltip()
 {
     const CVec2 point = GetCursorPoint();
@@ -526,44 +506,10 @@ void CVP3Inventory::UpdateTooltip()
             hovered = slot.item;
             break;
         }
-    CSprite* left = m_pTooltipSprites[TOOLTIP_LEFT];
-    CSprite* middle = m_pTooltipSprites[TOOLTIP_MIDDLE];
-    CSprite* right = m_pTooltipSprites[TOOLTIP_RIGHT];
-    if (!hovered)
-    {
-        m_pTooltip->SetText(u"");
-        for (CSprite* sprite : m_pTooltipSprites)
-            sprite->SetColor(CColor(0u));
-        return;
-    }
-    const WCHAR* title = hovered->GetTitle();
-    if (WStrCompare(title, m_pTooltip->GetText()) != 0)
-    {
-        m_pTooltip->SetText(title);
-        m_pTooltip->Update();
-        const float width = m_pTooltip->GetQuadCount() ? m_pTooltip->GetBounds().GetSize().x * 1024.0f : 0.0f;
-        middle->SetSize(CVec2(width, middle->GetSize().y));
-        right->SetHotPoint(CVec2(-width, 2.0f));
-    }
-    const CFont* font = m_pTooltip->GetFont();
-    float x = point.x + 32.0f;
-    float y = point.y - (font ? float(font->GetHeight()) : 0.0f);
-    const float strip = middle->GetSize().x + right->GetSize().x;
-    if (x < 0.0f)
-        x = 0.0f;
-    else if (x + strip > 1024.0f)
-        x = 1024.0f - strip;
-    if (y < 0.0f)
-        y = 0.0f;
-    else if (y + left->GetSize().y > 768.0f)
-        y = 768.0f - left->GetSize().y;
-    for (CSprite* sprite : m_pTooltipSprites)
-    {
-        sprite->SetPosition(CVec2(x, y));
-        sprite->SetColor(CColor(0xFFFFFFFFu));
-    }
-    m_pTooltip->SetPosition(CVec2(x / 1024.0f, y / 768.0f));
-    m_pTooltip->Update();
+    if (hovered)
+        m_pTooltip->Show(hovered->GetTitle(), point);
+    else
+        m_pTooltip->Hide();
 }
 
 void CVP3Inventory::Render()
@@ -579,7 +525,5 @@ void CVP3Inventory::Render()
     for (CVP3InInventoryItem* flight : m_pFlights)
         if (flight)
             flight->Render();
-    for (CSprite* sprite : m_pTooltipSprites)
-        sprite->Render();
     m_pTooltip->Render();
 }

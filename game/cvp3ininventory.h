@@ -17,6 +17,7 @@ class CImageBtnCtrl;
 class CImageCtrl;
 class CSprite;
 class CTextRenderer;
+class CTooltip;
 class CVP3InInventoryItem;
 
 class CVP3Inventory : public CUnknown, public CGuiWindow
@@ -75,17 +76,10 @@ public:
     uint32_t GetRecordCount() const { return m_uRecordCount; }
     float GetHintTimer() const { return m_fHintTimer; }
     uint32_t GetHintBaseFrame() const { return m_uHintBaseFrame; }
-    const CTextRenderer* GetTooltipText() const { return m_pTooltip; }
-    const CSprite* GetTooltipSprite(uint32_t i) const { return i < 3 ? m_pTooltipSprites[i] : nullptr; }
+    const CTextRenderer* GetTooltipText() const;
+    const CSprite* GetTooltipSprite(uint32_t i) const;
 
 private:
-    enum
-    {
-        TOOLTIP_LEFT = 0,
-        TOOLTIP_MIDDLE = 1,
-        TOOLTIP_RIGHT = 2,
-    };
-
     int FindSlot(const char* name) const;
     void PlaceItems();
     void UpdateHint(float dt);
@@ -106,8 +100,7 @@ private:
     float m_fHintTimer;
     uint32_t m_uHintBaseFrame;
     uint8_t m_bInputLocked;
-    CTextRenderer* m_pTooltip;
-    CSprite* m_pTooltipSprites[3];
+    CTooltip* m_pTooltip;
     uint32_t m_uDeletions;
 
     CImageBtnCtrl* m_pHelp;

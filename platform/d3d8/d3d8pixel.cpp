@@ -5,33 +5,13 @@
 
 #include <cstring>
 
-bool D3D8ReadsTexture(DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
-{
-    auto isTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
-    switch (op)
-    {
-    case D3DTOP_DISABLE:
-        return false;
-    case D3DTOP_SELECTARG1:
-        return isTexture(arg1);
-    case D3DTOP_SELECTARG2:
-        return isTexture(arg2);
-    case D3DTOP_BLENDTEXTUREALPHA:
-        return true;
-    case D3DTOP_MULTIPLYADD:
-    case D3DTOP_LERP:
-        return isTexture(arg0) || isTexture(arg1) || isTexture(arg2);
-    default:
-        return isTexture(arg1) || isTexture(arg2);
-    }
-}
-
 namespace
 {
 
-bool ReadsSpecular(DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
+// Whether a stage operation reads the given argument source through its arguments.
+bool ReadsSource(DWORD op, DWORD arg1, DWORD arg2, DWORD arg0, DWORD source)
 {
-    auto is = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_SPECULAR; };
+    auto is = [source](DWORD arg) { return (arg & D3DTA_SELECTMASK) == source; };
     switch (op)
     {
     case D3DTOP_DISABLE:
@@ -47,6 +27,16 @@ bool ReadsSpecular(DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
         return is(arg1) || is(arg2);
     }
 }
+
+} // namespace
+
+bool D3D8ReadsTexture(DWORD op, DWORD arg1, DWORD arg2, DWORD arg0)
+{
+    return op == D3DTOP_BLENDTEXTUREALPHA || ReadsSource(op, arg1, arg2, arg0, D3DTA_TEXTURE);
+}
+
+namespace
+{
 
 // One argument as GLSL: a colour (vec3) or an alpha (float).
 std::string Arg(BYTE arg, bool alpha, int stage)
@@ -172,7 +162,7 @@ D3D8PixelKey D3D8MakePixelKey(const DWORD rs[256], const DWORD tss[8][32], unsig
                 op = D3DTOP_SELECTARG1, a1 = a2 = a0 = D3DTA_CURRENT;
             if (bound && D3D8ReadsTexture(op, a1, a2, a0))
                 k.textured |= BYTE(1u << s);
-            secondary = secondary || ReadsSpecular(op, a1, a2, a0);
+            secondary = secondary || ReadsSource(op, a1, a2, a0, D3DTA_SPECULAR);
             kop = BYTE(op), k1 = BYTE(a1), k2 = BYTE(a2), k0 = BYTE(a0);
         };
         put(t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], t[D3DTSS_COLORARG0], st.colorOp,

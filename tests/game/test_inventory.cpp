@@ -3,6 +3,7 @@
 #include "engine/graphics/ctextrenderer.h"
 #include "engine/gui/cimagebtnctrl.h"
 #include "engine/gui/cimagectrl.h"
+#include "game/cgamemenu.h"
 #include "inventory_fixture.h"
 #include "support/logcapture.h"
 
@@ -435,5 +436,23 @@ TEST_F(InventoryTest, ResortShufflesTheSlotsAndDelaysItemsNotYetShown)
             EXPECT_EQ(m_pInventory->GetSlot(s).appear, 1.0f) << name;
     }
     EXPECT_EQ(order, expected);
+}
+} // namespace
+
+namespace
+{
+TEST_F(InventoryTest, TheButtonsDoWhatTheyName)
+{
+    m_pInventory->OnCommand("help");
+    EXPECT_EQ(Global("helps"), 1.0);
+    m_pInventory->OnCommand("targets");
+    EXPECT_EQ(Global("targets"), 1.0);
+    ASSERT_NE(CGameApp::GetGameMenu(), nullptr);
+    m_pInventory->OnCommand("menu");
+    EXPECT_TRUE(CGameApp::GetGameMenu()->IsActive());
+    m_pInventory->OnCommand("trophy");
+    EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_TROPHY_HALL));
+    m_pInventory->OnCommand("strip"); // not a button: nothing
+    EXPECT_EQ(Global("helps"), 1.0);
 }
 } // namespace

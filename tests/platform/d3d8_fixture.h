@@ -158,6 +158,33 @@ protected:
 
     DWORD Px(int x, int y) const { return m_frame[size_t(y) * kW + size_t(x)] & 0xFFFFFFu; }
 
+    // Default-pool buffers holding the given vertices, or indices of the format.
+    IDirect3DVertexBuffer8* VertexBuffer(const TlVertex* vertices, UINT count)
+    {
+        IDirect3DVertexBuffer8* vb = nullptr;
+        EXPECT_EQ(m_dev->CreateVertexBuffer(count * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb),
+                  D3D_OK);
+        BYTE* p = nullptr;
+        if (vb && vb->Lock(0, 0, &p, 0) == D3D_OK)
+        {
+            memcpy(p, vertices, count * sizeof(TlVertex));
+            vb->Unlock();
+        }
+        return vb;
+    }
+    IDirect3DIndexBuffer8* IndexBuffer(const void* indices, UINT bytes, D3DFORMAT format = D3DFMT_INDEX16)
+    {
+        IDirect3DIndexBuffer8* ib = nullptr;
+        EXPECT_EQ(m_dev->CreateIndexBuffer(bytes, 0, format, D3DPOOL_DEFAULT, &ib), D3D_OK);
+        BYTE* p = nullptr;
+        if (ib && ib->Lock(0, 0, &p, 0) == D3D_OK)
+        {
+            memcpy(p, indices, bytes);
+            ib->Unlock();
+        }
+        return ib;
+    }
+
     IDirect3DTexture8* Texture(UINT w, UINT h, D3DFORMAT fmt, const void* texels, UINT bytesPerRow,
                                UINT levels = 1)
     {

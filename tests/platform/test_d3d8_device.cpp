@@ -154,22 +154,14 @@ TEST_F(D3D8Device, BindingsHoldWhatTheyBind)
     const DWORD texels[4] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
     IDirect3DTexture8* tex = Texture(2, 2, D3DFMT_A8R8G8B8, texels, 8);
     ASSERT_NE(tex, nullptr);
-    IDirect3DVertexBuffer8* vb = nullptr;
-    ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
-    BYTE* p = nullptr;
-    ASSERT_EQ(vb->Lock(0, 0, &p, 0), D3D_OK);
     const TlVertex v[4] = {{1.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
                            {9.5f, 1.5f, 0, 1, 0xFF00FF00, 1, 0},
                            {9.5f, 9.5f, 0, 1, 0xFF00FF00, 1, 1},
                            {1.5f, 9.5f, 0, 1, 0xFF00FF00, 0, 1}};
-    memcpy(p, v, sizeof(v));
-    vb->Unlock();
-    IDirect3DIndexBuffer8* ib = nullptr;
-    ASSERT_EQ(m_dev->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib), D3D_OK);
-    ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+    IDirect3DVertexBuffer8* vb = VertexBuffer(v, 4);
     const WORD idx[6] = {0, 1, 2, 0, 2, 3};
-    memcpy(p, idx, sizeof(idx));
-    ib->Unlock();
+    IDirect3DIndexBuffer8* ib = IndexBuffer(idx, sizeof(idx));
+    ASSERT_TRUE(vb && ib);
 
     m_dev->SetTexture(0, tex);
     m_dev->SetStreamSource(0, vb, sizeof(TlVertex));

@@ -227,22 +227,14 @@ TEST_F(D3D8Transform, BufferDrawsAndPrimitiveTypes)
 // nothing.
 TEST_F(D3D8Transform, InvalidDrawsAreRefused)
 {
-    IDirect3DVertexBuffer8* vb = nullptr;
-    ASSERT_EQ(m_dev->CreateVertexBuffer(4 * sizeof(TlVertex), 0, kTlFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
-    BYTE* p = nullptr;
-    vb->Lock(0, 0, &p, 0);
     TlVertex v[4] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
                      {20, 0, 0, 1, 0xFFFFFFFF, 0, 0},
                      {0, 20, 0, 1, 0xFFFFFFFF, 0, 0},
                      {20, 20, 0, 1, 0xFFFFFFFF, 0, 0}};
-    memcpy(p, v, sizeof(v));
-    vb->Unlock();
-    IDirect3DIndexBuffer8* ib = nullptr;
-    ASSERT_EQ(m_dev->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib), D3D_OK);
+    IDirect3DVertexBuffer8* vb = VertexBuffer(v, 4);
     const WORD idx[6] = {0, 1, 2, 1, 3, 9};
-    ib->Lock(0, 0, &p, 0);
-    memcpy(p, idx, sizeof(idx));
-    ib->Unlock();
+    IDirect3DIndexBuffer8* ib = IndexBuffer(idx, sizeof(idx));
+    ASSERT_TRUE(vb && ib);
 
     // Outside a scene.
     m_dev->SetVertexShader(kTlFvf);

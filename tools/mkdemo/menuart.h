@@ -21,4 +21,6 @@ const uint32_t CHECK_MARK = 0xFF7FD46Au;
 const uint32_t CHECK_DISABLED = 0xFF4A4E56u;
 // Lit colour factor of check boxes and sliders under the cursor: white, so the art shows as drawn.
 const uint32_t CONTROL_COLOR = 0xFFFFFFFFu;
+// The trophy pictures of the hall, square.
+const int TROPHY_SIZE = 80;
 } // namespace menuart

@@ -1,6 +1,9 @@
 // The menu windows: the message box, the in-game menu, the main menu's pages over a stormy sky
 // with four lightning bolts, and the new-name window; "menu.dat" holds the button faces, the
-// slider and check-box pictures and the panels, "lightning.dat" the bolts.
+// slider and check-box pictures and the panels, "lightning.dat" the bolts. The trophy hall:
+// "hall.dat" (the room, the 17 trophies at the game's own table positions, the close button) and
+// "hall.wnd".
+#include "game/trophytable.h"
 #include "tools/mkdemo/menuart.h"
 #include "tools/mkdemo/mkdemo.h"
 #include "tools/mkdemo/pictures.h"
@@ -340,7 +343,52 @@ void GameMenu(DemoSet& set, const MenuSheet& m)
     c.push_back(Button(m, "btn_close", "Close", 522, 510));
     set.AddWindow("game_menu.wnd", Window(c));
 }
+
+// A trophy: a cup with its name on a tab, on transparent ground (its corners are see-through, so
+// the hall's hit test by the alpha mask has something to refuse).
+Canvas Trophy(DemoSet& set, const std::string& name)
+{
+    const uint32_t color = NameColor(name);
+    Canvas c(menuart::TROPHY_SIZE, menuart::TROPHY_SIZE, 0);
+    c.FillEllipse(40.0f, 26.0f, 26.0f, 20.0f, color);
+    c.StrokeEllipse(40.0f, 26.0f, 26.0f, 20.0f, 2.0f, Shade(color, 0.4f));
+    c.FillRect(35, 44, 10, 12, Shade(color, 0.8f));
+    c.FillRect(22, 54, 36, 8, Shade(color, 0.7f));
+    const DemoFont& font = set.Font(LABEL_FONT);
+    const int tw = std::min(font.TextWidth(name) + 6, menuart::TROPHY_SIZE);
+    Canvas tab(tw, font.LineHeight() + 2, 0xFFFFFFFFu);
+    tab.Text(font, 3, 1, name, 0xFF101010u);
+    c.Draw(tab, (menuart::TROPHY_SIZE - tw) / 2, menuart::TROPHY_SIZE - tab.Height());
+    return c;
+}
+
+// The room: a wall with a dashed place for every trophy at its position, and the floor.
+Canvas Room(DemoSet& set)
+{
+    Canvas c(SCREEN_WIDTH, SCREEN_HEIGHT);
+    c.VerticalGradient(0xFF5A4630u, 0xFF2E2418u);
+    c.FillRect(0, 690, SCREEN_WIDTH, SCREEN_HEIGHT - 690, 0xFF3A2A1Cu);
+    c.Text(set.Font("a_stamper_b_21"), 20, 16, "Trophy hall", 0xFFF0D8A0u);
+    for (const OverlaySpriteDesc& t : g_TrophyTable)
+        c.DashedRect(int(t.position.x), int(t.position.y), menuart::TROPHY_SIZE, menuart::TROPHY_SIZE, 2, 6,
+                     0x80F0D8A0u);
+    return c;
+}
 } // namespace
+
+MKDEMO_AREA("menus.hall")
+{
+    SheetBuilder sheet;
+    sheet.SetFrame(0, Room(set), "room");
+    for (const OverlaySpriteDesc& t : g_TrophyTable)
+        sheet.SetFrame(uint16_t(t.frame), Trophy(set, t.name), t.name);
+    const uint16_t close = sheet.FrameCount();
+    for (int state = 0; state < 4; state++)
+        sheet.AddFrame(Face(set, "Close", state), "close");
+    set.AddSheet("hall", sheet);
+    set.AddWindow("hall.wnd", Window({ImageButton("close", 724, 712, BUTTON_W, BUTTON_H, "hall", close,
+                                                  close + 1, close + 2, close + 3)}));
+}
 
 MKDEMO_AREA("menus")
 {
