@@ -146,6 +146,7 @@ protected:
     {
         if (!EnterScene(scene))
             return ::testing::AssertionFailure() << "could not enter " << scene;
+        DismissDialogs();
         Lua("function " + event + "(...) StartLocation('" + other + "') end");
         Lua("StartMiniGame()");
         const float end = GameTime() + limit;
@@ -180,6 +181,18 @@ protected:
         if (!l || std::string(l->GetName()) != other || CGameApp::GetState() != CGameApp::STATE_LOCATION)
             return ::testing::AssertionFailure() << "the game left " << other << " after " << event;
         return ::testing::AssertionSuccess();
+    }
+
+    // Clicks running dialogs away (a dialog takes every click).
+    void DismissDialogs()
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            CVP3DialogSystem* dialog = CGameApp::GetDialogSystem();
+            if (!dialog || !dialog->IsActive())
+                return;
+            ClickAt(CVec2(512.0f, 300.0f));
+        }
     }
 
     // The current player's last location as the players file holds it.
