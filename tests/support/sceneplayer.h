@@ -65,6 +65,19 @@ protected:
         return l && std::string(l->GetName()) == scene;
     }
 
+    // Whether a play can reach next: scenes end through their end dialog, so the game needs its
+    // dialog system, and next its scene object.
+    static bool CanPlayTo(const char* next)
+    {
+        if (!CGameApp::GetDialogSystem())
+            return false;
+        for (int i = 0; i < CGameApp::SCENE_COUNT; ++i)
+            if (CVP3Location* scene = CGameApp::GetScene(i))
+                if (std::string(scene->GetName()) == next)
+                    return true;
+        return false;
+    }
+
     // Plays until the current location is next; the solver makes one step of the mini-game each
     // time it is asked (the player clicks the win screen away itself). With skip set the
     // mini-game is left through its skip button as soon as that unlocks.
