@@ -170,11 +170,12 @@ TEST_F(Lock01Play, APieceDropsOnlyOnItsOwnTargetElseItReturnsToTheTopOfThePile)
     ASSERT_NE(g.GetLoose(PIECE_COUNT - 1), nullptr);
     EXPECT_EQ(g.GetLoose(PIECE_COUNT - 1)->GetFrameIndex(), frame) << "back on top of the pile";
     EXPECT_EQ(g.GetLoose(PIECE_COUNT - 1)->GetColor().value, LOOSE_COLOR);
-    // Picked again, put down 8 pixels off on both axes: placed, snapped and lit.
+    // Picked again, put down a few pixels off on both axes (the cursor stands on whole pixels):
+    // placed, snapped and lit.
     SolveStep();
     ASSERT_NE(g.GetHeld(), nullptr);
     EXPECT_EQ(g.GetHeld()->GetFrameIndex(), frame);
-    MoveTo(origin + TARGETS[frame] + g.GetGrabOffset() + CVec2(8.0f, -8.0f));
+    MoveTo(origin + TARGETS[frame] + g.GetGrabOffset() + CVec2(6.0f, -6.0f));
     PressHere();
     ReleaseHere();
     const COverlaySprite* placed = g.GetPlaced(frame);
