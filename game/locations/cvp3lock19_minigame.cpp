@@ -23,6 +23,8 @@
 
 namespace Lock19
 {
+const LocationCamera CAMERA = {CVec3(-0.510708f, 2.33131f, -10.6427f), CVec3(-0.146837f, 1.26659f, -5.51286f),
+                               0.5754874f, 1.0f, 10.0f};
 const OverlaySpriteDesc SPRITES[5] = {
     {3, CVec2(38.0f, 363.0f), 0.0f, ""},   {5, CVec2(484.0f, 365.0f), 0.0f, ""},
     {2, CVec2(-1.0f, -1.0f), 0.0f, ""},    {27, CVec2(32.0f, 358.0f), 0.0f, ""},
@@ -418,8 +420,6 @@ void CVP3Lock19_MiniGame::OnClapperboardEvent(const AnimationEvent& event)
 
 void CVP3Lock19_MiniGame::SetupCamera()
 {
-    static const LocationCamera CAMERA = {CVec3(-0.510708f, 2.33131f, -10.6427f),
-                                          CVec3(-0.146837f, 1.26659f, -5.51286f), 0.5754874f, 1.0f, 10.0f};
     PlaceCamera(CAMERA);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/graphics/animationevent.h"
 #include "game/coverlaysprite.h"
 #include "game/cvp3minigame.h"
+#include "game/locations/locationtables.h"
 
 #include <cstdint>
 
@@ -18,6 +19,8 @@ struct RenderItem;
 // The rules, apart from sprites, actors and input.
 namespace Lock19
 {
+// The mini-game's view of its 3D parts.
+extern const LocationCamera CAMERA;
 const float RIDE_TIME = 30.0f;       // seconds in the saddle that win
 const uint32_t MAX_MISSES = 3;       // missed prompts that throw the rider
 const float FIRST_PROMPT = 1.0f;     // added to the first prompt of a ride

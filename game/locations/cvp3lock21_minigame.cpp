@@ -26,6 +26,8 @@
 
 namespace Lock21
 {
+const LocationCamera CAMERA = {CVec3(-1.78798f, 1.88163f, -36.9212f), CVec3(-2.53838f, 2.24674f, -32.7778f),
+                               0.5754874f, 0.1f, 13.0f};
 const CRect HIT_AREAS[SCARECROW_COUNT] = {
     CRect(CVec2(378.0f, 141.0f), CVec2(424.0f, 214.0f)),
     CRect(CVec2(125.0f, 113.0f), CVec2(174.0f, 206.0f)),
@@ -333,8 +335,6 @@ void CVP3Lock21_MiniGame::OnClapperboardEvent(const AnimationEvent& event)
 
 void CVP3Lock21_MiniGame::SetupCamera()
 {
-    static const LocationCamera CAMERA = {CVec3(-1.78798f, 1.88163f, -36.9212f),
-                                          CVec3(-2.53838f, 2.24674f, -32.7778f), 0.5754874f, 0.1f, 13.0f};
     PlaceCamera(CAMERA);
 }
 

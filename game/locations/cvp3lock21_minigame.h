@@ -9,6 +9,7 @@
 #include "engine/graphics/animationevent.h"
 #include "game/coverlaysprite.h"
 #include "game/cvp3minigame.h"
+#include "game/locations/locationtables.h"
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ struct RenderItem;
 // The rules, apart from sprites, actors and input.
 namespace Lock21
 {
+// The mini-game's view of its 3D parts.
+extern const LocationCamera CAMERA;
 const uint32_t SCARECROW_COUNT = 4;
 const int32_t TARGETS = 20;
 const float HIT_FLASH = 0.45f;

@@ -21,6 +21,8 @@
 
 namespace Lock24
 {
+const LocationCamera CAMERA = {CVec3(0.88419f, 3.32013f, -4.70719f), CVec3(0.07658f, 1.75932f, 0.95858f),
+                               0.5745274f, 1.5f, 7.0f};
 const OverlaySpriteDesc SPRITES[6] = {
     {1, CVec2(0.0f, 0.0f), 1.0f, ""},     {2, CVec2(185.0f, 23.0f), 0.0f, ""},
     {3, CVec2(185.0f, 27.0f), 0.0f, ""},  {10, CVec2(135.0f, 168.0f), 1.0f, ""},
@@ -199,8 +201,6 @@ bool CVP3Lock24_MiniGame::OnBullEvent(const AnimationEvent& event)
 
 void CVP3Lock24_MiniGame::SetupCamera()
 {
-    static const LocationCamera CAMERA = {CVec3(0.88419f, 3.32013f, -4.70719f),
-                                          CVec3(0.07658f, 1.75932f, 0.95858f), 0.5745274f, 1.5f, 7.0f};
     PlaceCamera(CAMERA);
 }
 

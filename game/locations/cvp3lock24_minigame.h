@@ -9,6 +9,7 @@
 #include "engine/graphics/animationevent.h"
 #include "game/coverlaysprite.h"
 #include "game/cvp3minigame.h"
+#include "game/locations/locationtables.h"
 
 #include <cstdint>
 
@@ -19,6 +20,8 @@ struct RenderItem;
 // The rules, apart from sprites, actors and input.
 namespace Lock24
 {
+// The mini-game's view of its 3D parts.
+extern const LocationCamera CAMERA;
 enum Zone
 {
     ZONE_LEFT = 0,
