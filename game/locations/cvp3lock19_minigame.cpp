@@ -209,6 +209,8 @@ void CVP3Lock19_MiniGame_Timer::Render()
 {
     for (COverlaySprite* sprite : m_pSprites)
         RenderOverlay(sprite);
+    // Laid out again only after a change of text or place.
+    m_pText->Update();
     m_pText->Render();
 }
 

@@ -22,7 +22,7 @@ const CVec2 PROVISIONAL_HIDDEN[19] = {
     {700, 600}, // korobka7
     {780, 600}, // korobka8
     {860, 300}, // led
-    {240, 300}, // ochki
+    {230, 220}, // ochki
     {860, 600}, // otvertka
     {600, 300}, // polotence
     {680, 300}, // urna

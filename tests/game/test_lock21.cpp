@@ -3,11 +3,15 @@
 // headless on the demo data.
 #include "engine/ecore/cmatrix4.h"
 #include "engine/ecore/crandom.h"
-#include "game/locations/cvp3lock21_minigame.h"
+#include "engine/gui/cimagebtnctrl.h"
+#include "game/locations/cvp3lock21.h"
+#include "minigame_fixture.h"
+#include "support/sceneplayer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -127,4 +131,219 @@ TEST(Lock21Rules, TheSameScarecrowNeverRisesTwiceInARow)
     for (uint32_t s : seen)
         EXPECT_GT(s, 50u) << "every scarecrow rises";
 }
+
+// ---- The shooting in its location, the scarecrows' events injected -----------------------
+
+using Scarecrows = CVP3Lock21_MiniGame_Scarecrows;
+const AnimationEvent MAY_HIT = {AnimationEvent::TYPE_TAG, "pugalo01_loc22_action.mea", 0};
+const AnimationEvent NO_HIT = {AnimationEvent::TYPE_TAG, "pugalo01_loc22_action.mea", 1};
+const AnimationEvent ENDED = {AnimationEvent::TYPE_ENDED, "pugalo01_loc22_action.mea", 0};
+
+class ShootingTest : public HostedMiniGameTest
+{
+protected:
+    void SetUp() override
+    {
+        HostedMiniGameTest::SetUp();
+        ASSERT_TRUE(Open("loc21", "loc22", 6, 48, 48));
+        CRandom::SetSeed(99);
+    }
+    static CVP3Lock21_MiniGame& G() { return Host<CVP3Lock21>().GetLock21MiniGame(); }
+    static Scarecrows& S() { return *G().GetScarecrows(); }
+    bool PassUntil(const std::function<bool()>& done, float seconds = 5.0f)
+    {
+        for (int i = 0; i < int(seconds / 0.04f) && !done(); ++i)
+            Pass();
+        return done();
+    }
+    void StartShooting()
+    {
+        MoveTo(At(320, 440));
+        Press();
+        Release();
+        ASSERT_EQ(G().GetState(), uint32_t(CVP3Lock21_MiniGame::STATE_SHOOTING));
+        Events();
+    }
+    static CVec2 AreaCentre(uint32_t i)
+    {
+        const CRect& r = HIT_AREAS[i];
+        return At((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f);
+    }
+    void ShootAt(const CVec2& p)
+    {
+        MoveTo(p);
+        Press();
+        Release();
+    }
+    // The next scarecrow up; its index.
+    uint32_t NextUp()
+    {
+        EXPECT_TRUE(PassUntil([] { return S().GetState() == Scarecrows::STATE_STANDING; }));
+        return S().GetIndex();
+    }
+};
+
+TEST_F(ShootingTest, ATypedCharacterStartsTheShootingAndTheFirstScarecrowRisesAfterOneAndAHalfSeconds)
+{
+    EXPECT_FALSE(S().IsActive());
+    Type("x");
+    EXPECT_EQ(G().GetState(), uint32_t(CVP3Lock21_MiniGame::STATE_SHOOTING));
+    EXPECT_EQ(Events(), "MiniGameStart");
+    EXPECT_TRUE(S().IsActive());
+    RunFor(1.44f);
+    EXPECT_EQ(S().GetState(), uint32_t(Scarecrows::STATE_HIDDEN));
+    Pass(2);
+    EXPECT_EQ(S().GetState(), uint32_t(Scarecrows::STATE_STANDING));
+    EXPECT_NE(S().GetIndex(), 0u) << "the first draw differs from the index 0 it starts from";
+    EXPECT_FALSE(S().MayBeHit());
+}
+
+TEST_F(ShootingTest, EveryClickShootsButOnlyTheRisenScarecrowHitsWhileItsAnimationAllows)
+{
+    StartShooting();
+    const uint32_t up = NextUp();
+    const uint32_t other = (up + 1) % SCARECROW_COUNT;
+    struct Case
+    {
+        const char* what;
+        CVec2 point;
+        const AnimationEvent* before;
+        bool hit;
+    } cases[] = {
+        {"before its tag", AreaCentre(up), nullptr, false},
+        {"after a tag of another value", AreaCentre(up), &NO_HIT, false},
+        {"another scarecrow", AreaCentre(other), &MAY_HIT, false},
+        {"beside every area", At(600, 440), nullptr, false},
+        {"the risen one after its tag", AreaCentre(up), nullptr, true},
+        {"the falling one", AreaCentre(up), nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.before)
+            S().OnEvent(*c.before);
+        const int32_t left = G().GetTargetsLeft();
+        ShootAt(c.point);
+        EXPECT_EQ(Events(), "Shot");
+        EXPECT_EQ(G().GetTargetsLeft(), left - (c.hit ? 1 : 0));
+    }
+    EXPECT_EQ(S().GetState(), uint32_t(Scarecrows::STATE_SHOT));
+    EXPECT_GT(G().GetHitFlash(), 0.0f) << "the bar still flashes from the hit";
+    S().OnEvent(ENDED);
+    EXPECT_EQ(S().GetState(), uint32_t(Scarecrows::STATE_HIDDEN));
+    EXPECT_FLOAT_EQ(S().GetWaitTime(), WAIT);
+    EXPECT_NE(NextUp(), up);
+    EXPECT_FALSE(S().MayBeHit()) << "a new scarecrow waits for its own tag";
+}
+
+TEST_F(ShootingTest, TwentyHitsWinAndTheLastScarecrowFallsButNoneRisesAgain)
+{
+    StartShooting();
+    for (int hit = 0; hit < TARGETS; ++hit)
+    {
+        const uint32_t up = NextUp();
+        S().OnEvent(MAY_HIT);
+        ShootAt(AreaCentre(up));
+        ASSERT_EQ(G().GetTargetsLeft(), TARGETS - hit - 1);
+        if (hit + 1 < TARGETS)
+            S().OnEvent(ENDED);
+    }
+    EXPECT_TRUE(G().IsWon());
+    EXPECT_NE(Events().find("onMiniGameWin"), std::string::npos);
+    EXPECT_EQ(S().GetState(), uint32_t(Scarecrows::STATE_SHOT)) << "the last one plays its fall out";
+    S().OnEvent(ENDED);
+    RunFor(3.0f);
+    EXPECT_EQ(S().GetState(), uint32_t(Scarecrows::STATE_HIDDEN));
+    EXPECT_GT(S().GetWaitTime(), 1000.0f);
+    MoveTo(At(320, 200));
+    Press();
+    EXPECT_EQ(Events(), "") << "once won a click is no shot";
+    Release();
+    EXPECT_TRUE(G().IsFinished());
+}
+
+TEST_F(ShootingTest, TheCursorHidesOverThePlayAreaWhileShootingOnly)
+{
+    uint8_t& shown = CGameApp::GetCursor()->Visible();
+    MoveTo(At(320, 200));
+    EXPECT_EQ(shown, 1) << "before the start";
+    StartShooting();
+    Pass();
+    EXPECT_EQ(shown, 0);
+    MoveTo(CVec2(100.0f, 700.0f));
+    EXPECT_EQ(shown, 1) << "outside the play area";
+    const CImageBtnCtrl* skip = G().GetSkipButton();
+    ASSERT_NE(skip, nullptr);
+    CVec2 p;
+    skip->GetAbsolutePosition(p);
+    MoveTo(CVec2(p.x * 1024.0f + 10.0f, p.y * 768.0f + 10.0f));
+    EXPECT_EQ(shown, 1) << "over the skip button";
+}
+
+#ifdef VP3_DEMO_DIR
+// ---- The scene played on the demo data ---------------------------------------------------
+
+class Lock21Play : public ScenePlayTest
+{
+protected:
+    static CVP3Lock21_MiniGame& Game()
+    {
+        return static_cast<CVP3Lock21*>(CGameApp::GetScene(15))->GetLock21MiniGame();
+    }
+
+    // Starts the shooting, then shoots each scarecrow at its area's centre while it may be hit.
+    void Shoot()
+    {
+        CVP3Lock21_MiniGame& g = Game();
+        CVec2 origin;
+        g.GetAbsolutePosition(origin);
+        origin = CVec2(origin.x * 1024.0f, origin.y * 768.0f);
+        if (g.GetState() == CVP3Lock21_MiniGame::STATE_READY)
+        {
+            ClickAt(origin + CVec2(320.0f, 440.0f));
+            return;
+        }
+        const CVP3Lock21_MiniGame_Scarecrows* s = g.GetScarecrows();
+        if (!s || s->GetState() != CVP3Lock21_MiniGame_Scarecrows::STATE_STANDING || !s->MayBeHit())
+            return;
+        const CRect& r = HIT_AREAS[s->GetIndex()];
+        MoveTo(origin + CVec2((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f));
+        PressHere();
+        ReleaseHere();
+    }
+};
+
+TEST_F(Lock21Play, PlaysFromItsStartToTheNextScene)
+{
+    ASSERT_TRUE(EnterScene("loc21"));
+    EXPECT_TRUE(PlayTo("com06", [this] { Shoot(); }));
+    EXPECT_TRUE(LeftFor("loc21", "com06", true));
+}
+
+TEST_F(Lock21Play, SkipsTheShootingAfterAMinute)
+{
+    ASSERT_TRUE(EnterScene("loc21"));
+    // The skip clock runs only while shooting: the player starts and then waits for the button.
+    EXPECT_TRUE(PlayTo("com06",
+                       [this]
+                       {
+                           CImageBtnCtrl* skip = Game().GetSkipButton();
+                           if (Game().GetState() == CVP3Lock21_MiniGame::STATE_READY)
+                               Shoot();
+                           else if (skip && Game().GetElapsed() >= CVP3MiniGame::SKIP_TIME)
+                               ClickAt(Centre(*skip));
+                       }));
+    EXPECT_TRUE(LeftFor("loc21", "com06", false));
+}
+
+TEST_F(Lock21Play, ASceneSwitchInsideEachShootingEventLeavesNothingDangling)
+{
+    for (const char* event : {"loc21_MiniGameStart", "loc21_Shot", "onMiniGameWin", "loc21_OnMiniGameFinish"})
+    {
+        SCOPED_TRACE(event);
+        EXPECT_TRUE(SwitchesInside("loc21", event, [this] { Shoot(); }));
+        Stop();
+    }
+}
+#endif
 } // namespace

@@ -107,14 +107,14 @@ void AddActors(DemoSet& set)
                        FigureTrack("jump", 1.2f, FigureAnimation::NOD),
                        FigureTrack("on_ground", 2.0f, FigureAnimation::SWAY),
                        FigureTrack("dropdown", 1.0f, FigureAnimation::LEAN)},
-                      {0.0f, 0.7f, 0.0f}, 0.7f);
+                      {0.0f, 0.4f, 0.0f}, 0.6f);
     AddMiniGameFigure(set, "bull20", "bull_loc20", "bull",
                       {FigureTrack("idle", 2.0f, FigureAnimation::SWAY),
                        FigureTrack("kick", 1.2f, FigureAnimation::LEAN, {{0.25f, 0}, {0.7f, 0}}),
                        FigureTrack("idle_bodaet", 2.0f, FigureAnimation::NOD),
                        FigureTrack("finalkick", 1.0f, FigureAnimation::LEAN)},
                       {0.0f, 0.0f, 0.0f}, 0.7f);
-    const std::array<float, 3> board = ControlRayPoint(SceneCameraOf(Lock19::CAMERA), 560.0f, 110.0f, 6.0f);
+    const std::array<float, 3> board = ControlRayPoint(SceneCameraOf(Lock19::CAMERA), 80.0f, 120.0f, 6.0f);
     AddMiniGameFigure(set, "loc20_clapperboard", "loc20_clapperboard", "clapper",
                       {FigureTrack("comein", 1.0f, FigureAnimation::LEAN),
                        FigureTrack("action", 0.8f, FigureAnimation::NOD),

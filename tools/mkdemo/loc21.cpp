@@ -80,7 +80,8 @@ void AddActors(DemoSet& set)
                       {FigureTrack("idle", 1.5f, FigureAnimation::SWAY),
                        FigureTrack("idle_02", 1.5f, FigureAnimation::NOD),
                        FigureTrack("action", 0.4f, FigureAnimation::LEAN)},
-                      {0.0f, -0.15f, 0.0f}, 0.3f);
+                      // Half a unit along its aim, so that it stands in view where the cursor points.
+                      {0.0f, -0.25f, 0.9f}, 0.3f);
     std::array<float, 3> board = ControlRayPoint(camera, 560.0f, 380.0f, 3.0f);
     board[1] -= 0.2f;
     AddMiniGameFigure(set, "loc22_clapperboard", "loc22_clapperboard", "clapper",
