@@ -5,6 +5,7 @@
 #include "support/logcapture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -225,6 +226,54 @@ TEST_F(SoundInstance, VoiceIn3DTakesVolumeAndPanFromItsPlace)
         EXPECT_EQ(Pan(voice), c.dsPan) << c.position.x << " " << c.position.z;
         sound->KillInstances();
     }
+}
+
+// A volume, pan, start or place that is not a number counts as 0: the voice is silent,
+// centred and plays from its start.
+TEST_F(SoundInstance, ValuesThatAreNotNumbersCountAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    CSound* sound = MakeSound16(1, 22050, Ramp(2000), false);
+    CSoundInstance* voice = sound->Play(nan, true, nan, nan);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->GetVolume(), 0.0f);
+    EXPECT_EQ(Volume(voice), DSBVOLUME_MIN);
+    EXPECT_EQ(Pan(voice), 0);
+    DWORD play = 1;
+    voice->GetBuffer()->GetCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 0u);
+    voice->SetVolume(0.5f);
+    voice->SetVolume(nan);
+    EXPECT_EQ(voice->GetVolume(), 0.0f);
+    EXPECT_EQ(Volume(voice), DSBVOLUME_MIN);
+    sound->KillInstances();
+
+    SoundParams params;
+    params.b3D = 1;
+    params.bLoop = 1;
+    params.vPosition = CVec3(nan, 0.0f, 1.0f);
+    CSoundInstance* placed = sound->PlaySound(params);
+    ASSERT_NE(placed, nullptr);
+    placed->Update();
+    EXPECT_EQ(placed->GetVolume(), 0.0f);
+    EXPECT_EQ(Pan(placed), 0);
+}
+
+// A lock that hands out less than a quarter is given back unwritten.
+TEST_F(SoundInstance, ARefillWhoseLockFallsShortUnlocksIt)
+{
+    CSound* sound = MakeSound16(1, 22050, Ramp(4 * kQuarter), true);
+    CSoundInstance* voice = sound->Play(1.0f, false, 0.0f, 0.0f);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(TestSoundOpenLocks(), 0u);
+    TestSoundShortenNextLock(100);
+    Play(voice, kQuarter + 128); // past the middle of quarter 0: quarter 1 is refilled
+    TestSoundShortenNextLock(0);
+    EXPECT_EQ(TestSoundOpenLocks(), 0u);
+    EXPECT_EQ(voice->GetStreamPosition(), 0u) << "nothing was taken from the stream";
+    Play(voice, 2 * kQuarter); // past the middle of quarter 1: quarter 2 locks in full
+    EXPECT_EQ(voice->GetStreamPosition(), 2u * kQuarter);
+    EXPECT_EQ(TestSoundOpenLocks(), 0u);
 }
 
 TEST_F(SoundInstance, EndedVoiceHandsItsBufferToTheNextPlay)
