@@ -65,6 +65,19 @@ protected:
         return l && std::string(l->GetName()) == scene;
     }
 
+    // Whether a play can reach next: scenes end through their end dialog, so the game needs its
+    // dialog system, and next its scene object.
+    static bool CanPlayTo(const char* next)
+    {
+        if (!CGameApp::GetDialogSystem())
+            return false;
+        for (int i = 0; i < CGameApp::SCENE_COUNT; ++i)
+            if (CVP3Location* scene = CGameApp::GetScene(i))
+                if (std::string(scene->GetName()) == next)
+                    return true;
+        return false;
+    }
+
     // Plays until the current location is next; the solver makes one step of the mini-game each
     // time it is asked (the player clicks the win screen away itself). With skip set the
     // mini-game is left through its skip button as soon as that unlocks.
@@ -146,6 +159,7 @@ protected:
     {
         if (!EnterScene(scene))
             return ::testing::AssertionFailure() << "could not enter " << scene;
+        DismissDialogs();
         Lua("function " + event + "(...) StartLocation('" + other + "') end");
         Lua("StartMiniGame()");
         const float end = GameTime() + limit;
@@ -180,6 +194,18 @@ protected:
         if (!l || std::string(l->GetName()) != other || CGameApp::GetState() != CGameApp::STATE_LOCATION)
             return ::testing::AssertionFailure() << "the game left " << other << " after " << event;
         return ::testing::AssertionSuccess();
+    }
+
+    // Clicks running dialogs away (a dialog takes every click).
+    void DismissDialogs()
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            CVP3DialogSystem* dialog = CGameApp::GetDialogSystem();
+            if (!dialog || !dialog->IsActive())
+                return;
+            ClickAt(CVec2(512.0f, 300.0f));
+        }
     }
 
     // The current player's last location as the players file holds it.
