@@ -3,7 +3,8 @@
 // folder in which the mini-game's actors are missing, so that nothing but the test drives their
 // animation events (the mini-game skips a missing actor). The mini-game window has its "game"
 // control at (191, 81) with the size 641 x 458 and the "skip" button; the mini-game's sheet has
-// frames of one size. The scene's script records every event of the scene in EV.
+// frames of one size. The scene's script records every event of the scene in EV (read with
+// Events()).
 //
 //     class RodeoTest : public HostedMiniGameTest {};
 //     TEST_F(RodeoTest, ...)
@@ -12,21 +13,17 @@
 //         ... Game<CVP3Lock19>(14).GetLock19MiniGame().OnRiderEvent(...); Pass(); Events() ...
 //     }
 
+#include "engine/ecore/cmouse.h"
 #include "engine/ecore/crandom.h"
 #include "game/cgamecursor.h"
-#include "game/cscriptsystem.h"
-#include "game/cvp3location.h"
-#include "support/gamefixture.h"
+#include "game/cvp3minigame.h"
+#include "scene_fixture.h"
 #include "tools/lib/wndwriter.h"
 
-extern "C"
-{
-#include <lua.h>
-}
-
+#include <functional>
 #include <string>
 
-class HostedMiniGameTest : public GameTest
+class HostedMiniGameTest : public SceneTest
 {
 protected:
     static constexpr int GAME_X = 191, GAME_Y = 81, GAME_W = 641, GAME_H = 458;
@@ -73,24 +70,24 @@ protected:
     static CVec2 At(float x, float y) { return CVec2(float(GAME_X) + x, float(GAME_Y) + y); }
     void MoveTo(const CVec2& p) { Move(int(p.x + 0.5f), int(p.y + 0.5f)); }
 
-    static void Lua(const std::string& text) { EXPECT_TRUE(CScriptSystem::AddScript(text.c_str())) << text; }
-    // A Lua expression's value as text ("nil" for nil).
-    static std::string Eval(const std::string& expr)
+    // Passes until the condition holds; false when it still does not after that many seconds.
+    bool PassUntil(const std::function<bool()>& done, float seconds = 10.0f)
     {
-        Lua("__eval = tostring(" + expr + ")");
-        lua_State* L = CScriptSystem::GetState();
-        lua_getfield(L, LUA_GLOBALSINDEX, "__eval");
-        std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return s;
+        for (int i = 0; i < int(seconds / 0.04f) && !done(); ++i)
+            Pass();
+        return done();
     }
-    // The events recorded since the last call, joined by '|' (arguments after ','), and the
-    // record emptied.
-    static std::string Events()
+    // A press queued and the mini-game updated once without time passing: whether it took the
+    // press (else it stays queued for the controls after it); then the release, in a pass.
+    bool Takes(CVP3MiniGame& game)
     {
-        std::string s = Eval("table.concat(EV, '|')");
-        Lua("EV = {}");
-        return s;
+        TestPushMouseButtonEvent(Hwnd(), 0, true, m_X, m_Y);
+        GamePumpMessages();
+        game.Update(0.0f);
+        const bool taken = !CMouse::HasEvent(CMouse::PRESS_BIT);
+        CMouse::Update();
+        Release();
+        return taken;
     }
 
 private:

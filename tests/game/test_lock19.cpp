@@ -192,13 +192,6 @@ protected:
         return CVec2(s->GetPosition().x + s->GetSize().x * 0.5f, s->GetPosition().y + s->GetSize().y * 0.5f);
     }
     static CVec2 ExpectedCentre() { return Centre(G().GetButton(G().IsLeftExpected())); }
-    // Passes until the condition holds; false after the limit.
-    bool PassUntil(const std::function<bool()>& done, float seconds = 10.0f)
-    {
-        for (int i = 0; i < int(seconds / 0.04f) && !done(); ++i)
-            Pass();
-        return done();
-    }
     void StartRide()
     {
         MoveTo(At(320, 40));
@@ -206,17 +199,6 @@ protected:
         Release();
         ASSERT_EQ(G().GetState(), uint32_t(CVP3Lock19_MiniGame::STATE_RIDING));
         Events();
-    }
-    // A press queued and the mini-game updated once, without time passing: whether it took it.
-    bool Takes()
-    {
-        TestPushMouseButtonEvent(Hwnd(), 0, true, m_X, m_Y);
-        GamePumpMessages();
-        G().Update(0.0f);
-        const bool taken = !CMouse::HasEvent(CMouse::PRESS_BIT);
-        CMouse::Update();
-        Release();
-        return taken;
     }
     bool InWindow() const { return InPressWindow(G().IsPromptGood(), G().GetPromptTime()); }
     // Misses prompts until count are missed; the rider's jump ends whenever the clock waits for it.
@@ -264,19 +246,19 @@ TEST_F(RodeoTest, OnlyPressesInsideTheWindowAreSwallowedAndOnlyTheLitButtonHits)
     CVP3Lock19_MiniGame& g = G();
     const CVec2 lit = ExpectedCentre(), unlit = Centre(g.GetButton(!g.IsLeftExpected()));
     MoveTo(lit);
-    EXPECT_FALSE(Takes()) << "a press before the button lights stays for others";
+    EXPECT_FALSE(Takes(G())) << "a press before the button lights stays for others";
     ASSERT_TRUE(PassUntil([] { return G().GetPromptTime() <= 0.0f; }));
     MoveTo(unlit);
-    EXPECT_TRUE(Takes()) << "the unlit button swallows the press";
+    EXPECT_TRUE(Takes(G())) << "the unlit button swallows the press";
     MoveTo(At(320, 40));
-    EXPECT_TRUE(Takes()) << "a press beside both buttons is swallowed";
+    EXPECT_TRUE(Takes(G())) << "a press beside both buttons is swallowed";
     EXPECT_EQ(Events(), "");
     EXPECT_TRUE(g.IsPromptGood());
     MoveTo(lit);
     ASSERT_TRUE(InWindow());
-    EXPECT_TRUE(Takes());
+    EXPECT_TRUE(Takes(G()));
     EXPECT_EQ(Events(), "MiniGamePressButton");
-    EXPECT_FALSE(Takes()) << "after the hit the window is shut";
+    EXPECT_FALSE(Takes(G())) << "after the hit the window is shut";
 }
 
 TEST_F(RodeoTest, AHitIsPraisedAtMinusOnePointOneAndNeverCountedAsAMiss)

@@ -150,12 +150,6 @@ protected:
     }
     static CVP3Lock21_MiniGame& G() { return Host<CVP3Lock21>().GetLock21MiniGame(); }
     static Scarecrows& S() { return *G().GetScarecrows(); }
-    bool PassUntil(const std::function<bool()>& done, float seconds = 5.0f)
-    {
-        for (int i = 0; i < int(seconds / 0.04f) && !done(); ++i)
-            Pass();
-        return done();
-    }
     void StartShooting()
     {
         MoveTo(At(320, 440));

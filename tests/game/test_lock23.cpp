@@ -94,23 +94,6 @@ protected:
         CRandom::SetSeed(5);
     }
     static CVP3Lock24_MiniGame& G() { return Host<CVP3Lock23>().GetLock24MiniGame(); }
-    bool PassUntil(const std::function<bool()>& done, float seconds = 5.0f)
-    {
-        for (int i = 0; i < int(seconds / 0.04f) && !done(); ++i)
-            Pass();
-        return done();
-    }
-    // A press queued and the duel updated once without time passing: whether it took the press.
-    bool Takes()
-    {
-        TestPushMouseButtonEvent(Hwnd(), 0, true, m_X, m_Y);
-        GamePumpMessages();
-        G().Update(0.0f);
-        const bool taken = !CMouse::HasEvent(CMouse::PRESS_BIT);
-        CMouse::Update();
-        Release();
-        return taken;
-    }
 };
 
 TEST_F(DuelTest, TheMarkerSlidesToAndFroAndAPressKicksIntoItsThird)
@@ -136,7 +119,7 @@ TEST_F(DuelTest, TheMarkerSlidesToAndFroAndAPressKicksIntoItsThird)
     Release();
     Pass(10);
     EXPECT_EQ(g.GetMarkerPosition(), at) << "the marker stands while kicking";
-    EXPECT_FALSE(Takes()) << "a press while kicking stays for others";
+    EXPECT_FALSE(Takes(G())) << "a press while kicking stays for others";
     ASSERT_TRUE(g.OnBullEvent(KICK_TAG));
     EXPECT_EQ(g.GetKicks(ZONE_RIGHT), 1u) << "the tag scores in the same third";
     EXPECT_EQ(g.GetShake(), SHAKE_TIME);
