@@ -185,6 +185,7 @@ void LoadAll(benchmark::State& state, const std::vector<int>& kinds)
     std::vector<uint8_t> bare;
     size_t count = 0;
     double loadSeconds = 0, bareSeconds = 0;
+    double phases[3] = {}; // probe (the manager's load), the device's creation, decode and upload
     for (auto _ : state)
     {
         double iteration = 0;
@@ -194,15 +195,21 @@ void LoadAll(benchmark::State& state, const std::vector<int>& kinds)
                 const std::string& name = data.names[kind][i];
                 const auto start = Clock::now();
                 CTexture* t = CTexturesManager::LoadTexture(name.c_str());
+                const auto probed = Clock::now();
                 if (!t || !t->Create())
                 {
                     state.SkipWithError(("cannot load " + name).c_str());
                     return;
                 }
+                const auto created = Clock::now();
                 t->SetupToRender(0);
+                const auto uploaded = Clock::now();
                 CTexture::UnbindStage(0);
                 CTexturesManager::ReleaseTexture(t);
                 const auto middle = Clock::now();
+                phases[0] += std::chrono::duration<double>(probed - start).count();
+                phases[1] += std::chrono::duration<double>(created - probed).count();
+                phases[2] += std::chrono::duration<double>(uploaded - created).count();
                 if (!BareLoad(kind, data.files[kind][i], bare))
                     state.SkipWithError(("cannot decode " + name).c_str());
                 const auto end = Clock::now();
@@ -214,8 +221,12 @@ void LoadAll(benchmark::State& state, const std::vector<int>& kinds)
         state.SetIterationTime(iteration);
         loadSeconds += iteration;
     }
-    state.counters["ms_per_texture"] = count ? loadSeconds * 1e3 / double(count) : 0.0;
-    state.counters["bare_ms_per_texture"] = count ? bareSeconds * 1e3 / double(count) : 0.0;
+    const double perTexture = count ? 1e3 / double(count) : 0.0;
+    state.counters["ms_per_texture"] = loadSeconds * perTexture;
+    state.counters["probe_ms"] = phases[0] * perTexture;
+    state.counters["device_create_ms"] = phases[1] * perTexture;
+    state.counters["decode_and_upload_ms"] = phases[2] * perTexture;
+    state.counters["bare_ms_per_texture"] = bareSeconds * perTexture;
     state.counters["ratio_load_over_bare"] = loadSeconds > 0 ? bareSeconds / loadSeconds : 0.0;
     state.SetItemsProcessed(int64_t(count));
 }
