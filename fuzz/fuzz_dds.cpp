@@ -1,24 +1,13 @@
 // A DDS file through the engine's own texture loading, loose and in a pak: probe, creation, the
 // upload of the first use and the alpha mask.
-#include "fuzzdata.h"
-#include "fuzzdevice.h"
 #include "fuzztexture.h"
-
-namespace
-{
-FuzzDataFolder* g_Data = nullptr;
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzSetUp();
-    FuzzOpenDevice();
-    g_Data = new FuzzDataFolder("dds");
-    return 0;
+    return FuzzTextureSetUp("dds");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    g_Data->Run("fuzz.dds", data, size, [] { FuzzTextureFile("fuzz.dds"); });
-    return 0;
+    return FuzzTextureRun("fuzz.dds", data, size);
 }

@@ -8,6 +8,8 @@
 #include "fuzzsupport.h"
 #include "tools/lib/pakwriter.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +32,9 @@ public:
             std::filesystem::is_directory(shm, ec) && access(shm.c_str(), W_OK) == 0
                 ? shm
                 : std::filesystem::temp_directory_path();
-        m_Root = temp / ("vp3-fuzz-" + std::string(harness) + "-" + std::to_string(getpid()));
+        const std::string prefix = "vp3-fuzz-" + std::string(harness) + "-";
+        RemoveStale(temp, prefix);
+        m_Root = temp / (prefix + std::to_string(getpid()));
         std::filesystem::remove_all(m_Root);
         std::filesystem::create_directories(m_Root / "loose");
         std::filesystem::create_directories(m_Root / "pak");
@@ -91,6 +95,21 @@ private:
         {
             std::fprintf(stderr, "zone blocks left after the input: %d\n", int(FuzzZoneBlocks() - blocks));
             std::abort();
+        }
+    }
+
+    // Folders that runs which were killed or crashed left behind: their process is gone.
+    static void RemoveStale(const std::filesystem::path& temp, const std::string& prefix)
+    {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(temp, ec))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) != 0)
+                continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
         }
     }
 

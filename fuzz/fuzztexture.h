@@ -2,9 +2,11 @@
 // A texture file as the game uses it: loaded through the texture cache, created on the device,
 // uploaded by its first use, its alpha mask read, and released.
 
-#include "engine/graphics/ctexture.h"
 #include "engine/graphics/cfilebasedtexture.h"
+#include "engine/graphics/ctexture.h"
 #include "engine/graphics/ctexturesmanager.h"
+#include "fuzzdata.h"
+#include "fuzzdevice.h"
 
 #include <cstdlib>
 
@@ -29,4 +31,26 @@ inline void FuzzTextureFile(const char* name)
     CTexturesManager::ReleaseTexture(texture);
     if (CTexturesManager::GetTextureCount() != 0)
         std::abort();
+}
+
+// The texture harnesses differ only in the name their input gets (which picks the probes that
+// read it): one data folder and the device for the run, then each input loose and in a pak.
+inline FuzzDataFolder*& FuzzTextureData()
+{
+    static FuzzDataFolder* data = nullptr;
+    return data;
+}
+
+inline int FuzzTextureSetUp(const char* harness)
+{
+    FuzzSetUp();
+    FuzzOpenDevice();
+    FuzzTextureData() = new FuzzDataFolder(harness);
+    return 0;
+}
+
+inline int FuzzTextureRun(const char* name, const uint8_t* data, size_t size)
+{
+    FuzzTextureData()->Run(name, data, size, [name] { FuzzTextureFile(name); });
+    return 0;
 }
