@@ -7,6 +7,9 @@
 #include "game/locations/cvp3com04.h"
 #include "game/locations/cvp3com05.h"
 #include "game/locations/cvp3com06.h"
+#include "game/locations/cvp3lock01.h"
+#include "game/locations/cvp3lock05.h"
+#include "game/locations/cvp3lock07.h"
 
 #include <cstring>
 
@@ -14,10 +17,10 @@
 // Locations without a class of their own yet load their scene from data.
 const SceneTableEntry g_SceneTable[] = {
     {"com01", 1, &CreateComicsPage<CVP3Com01>},
-    {"loc01", 1, &CreateDataLocation},
+    {"loc01", 1, &CreateLock01},
     {"loc03", 1, &CreateDataLocation},
-    {"loc05", 1, &CreateDataLocation},
-    {"loc07", 1, &CreateDataLocation},
+    {"loc05", 1, &CreateLock05},
+    {"loc07", 1, &CreateLock07},
     {"com02", 2, &CreateComicsPage<CVP3Com02>},
     {"loc09", 2, &CreateDataLocation},
     {"loc11", 2, &CreateDataLocation},
