@@ -29,32 +29,42 @@ void SetSparkMatrix(CMatrix4& m, float yawDegrees)
 } // namespace
 
 const LocationActorDesc CVP3Lock05::ACTORS[5] = {
-    {"varko05.act", "varko"},     {"varko05_2.act", "varko2"},  {"varko05_3.act", "varko3"},
-    {"fromage.act", "fromage"},   {"fromage_2.act", "fromage2"},
+    {"varko05.act", "varko"},   {"varko05_2.act", "varko2"},   {"varko05_3.act", "varko3"},
+    {"fromage.act", "fromage"}, {"fromage_2.act", "fromage2"},
 };
 
 const HiddenObjectDesc CVP3Lock05::HIDDEN_OBJECTS[20] = {
-    {{963, 445}, 1.0f, "bidon", nullptr, 0},        {{846, 389}, 0.6f, "bludo", nullptr, 0},
-    {{460, 166}, 1.0f, "botinok", nullptr, 0},      {{228, 489}, 0.15f, "fartuk", nullptr, 0},
-    {{279, 35}, 1.0f, "gvozdoder", nullptr, 0},     {{40, 239}, 1.0f, "kastrula", nullptr, 0},
-    {{239, 296}, 1.0f, "korzina", nullptr, 0},      {{239, 179}, 1.0f, "korzina2", nullptr, 0},
-    {{660, 180}, 1.0f, "otvertka", nullptr, 0},     {{24, 511}, 0.1f, "perchatki", nullptr, 0},
-    {{391, 328}, 1.0f, "pilesos", nullptr, 0},      {{540, 177}, 1.0f, "putevoditel", nullptr, 0},
-    {{428, 538}, 0.49f, "respirator", nullptr, 0},  {{337, 402}, 0.49f, "shetka", nullptr, 0},
-    {{0, 111}, 1.0f, "shlang", nullptr, 0},         {{84, 423}, 0.1f, "shlapa", nullptr, 0},
-    {{30, 146}, 1.0f, "sumka", nullptr, 0},         {{888, 65}, 1.0f, "znachok", nullptr, 0},
-    {{333, 478}, 0.49f, "zolotoi_pilesos", nullptr, 0}, {{820, 702}, 1.0f, "kluch", nullptr, 1},
+    {{963, 445}, 1.0f, "bidon", nullptr, 0},
+    {{846, 389}, 0.6f, "bludo", nullptr, 0},
+    {{460, 166}, 1.0f, "botinok", nullptr, 0},
+    {{228, 489}, 0.15f, "fartuk", nullptr, 0},
+    {{279, 35}, 1.0f, "gvozdoder", nullptr, 0},
+    {{40, 239}, 1.0f, "kastrula", nullptr, 0},
+    {{239, 296}, 1.0f, "korzina", nullptr, 0},
+    {{239, 179}, 1.0f, "korzina2", nullptr, 0},
+    {{660, 180}, 1.0f, "otvertka", nullptr, 0},
+    {{24, 511}, 0.1f, "perchatki", nullptr, 0},
+    {{391, 328}, 1.0f, "pilesos", nullptr, 0},
+    {{540, 177}, 1.0f, "putevoditel", nullptr, 0},
+    {{428, 538}, 0.49f, "respirator", nullptr, 0},
+    {{337, 402}, 0.49f, "shetka", nullptr, 0},
+    {{0, 111}, 1.0f, "shlang", nullptr, 0},
+    {{84, 423}, 0.1f, "shlapa", nullptr, 0},
+    {{30, 146}, 1.0f, "sumka", nullptr, 0},
+    {{888, 65}, 1.0f, "znachok", nullptr, 0},
+    {{333, 478}, 0.49f, "zolotoi_pilesos", nullptr, 0},
+    {{820, 702}, 1.0f, "kluch", nullptr, 1},
 };
 
 const OverlaySpriteDesc CVP3Lock05::OVERLAY_SPRITES[18] = {
-    {48, {740, 608}, 1.0f, "booklet"},      {21, {692, 158}, 0.99f, "holodilnik"},
-    {22, {732, 178}, 0.63f, "door_close"},  {27, {776, 158}, 0.1f, "door_open"},
-    {47, {802, 300}, 0.6f, "handle"},       {29, {396, 55}, 0.0f, "plesen1"},
-    {32, {256, 173}, 0.98f, "plesen2"},     {35, {191, 562}, 0.0f, "plesen3"},
-    {38, {923, 518}, 0.0f, "plesen4"},      {41, {907, 149}, 0.99f, "plesen5"},
-    {44, {615, 639}, 0.0f, "plesen6"},      {26, {0, 255}, 0.5f, "prilavok"},
-    {23, {482, 364}, 1.0f, "rozetka"},      {24, {236, 116}, 0.99f, "shkaf"},
-    {25, {422, 438}, 0.48f, "yashik"},      {49, {0, 0}, 0.01f, "overlay_dark"},
+    {48, {740, 608}, 1.0f, "booklet"},       {21, {692, 158}, 0.99f, "holodilnik"},
+    {22, {732, 178}, 0.63f, "door_close"},   {27, {776, 158}, 0.1f, "door_open"},
+    {47, {802, 300}, 0.6f, "handle"},        {29, {396, 55}, 0.0f, "plesen1"},
+    {32, {256, 173}, 0.98f, "plesen2"},      {35, {191, 562}, 0.0f, "plesen3"},
+    {38, {923, 518}, 0.0f, "plesen4"},       {41, {907, 149}, 0.99f, "plesen5"},
+    {44, {615, 639}, 0.0f, "plesen6"},       {26, {0, 255}, 0.5f, "prilavok"},
+    {23, {482, 364}, 1.0f, "rozetka"},       {24, {236, 116}, 0.99f, "shkaf"},
+    {25, {422, 438}, 0.48f, "yashik"},       {49, {0, 0}, 0.01f, "overlay_dark"},
     {50, {73, 21}, 0.0f, "overlay_booklet"}, {28, {793, 555}, 0.1f, ""},
 };
 

@@ -33,7 +33,10 @@ public:
 
     CVP3Lock05_MiniGame& GetLock05MiniGame() { return m_MiniGame; }
     float GetMoldTimer(uint32_t i) const { return i < MOLD_PATCHES ? m_fMoldTimers[i] : 0.0f; }
-    const CMatrix4& GetEmitterMatrix(uint32_t i) const { return i == 0 ? m_EmitterMatrix1 : m_EmitterMatrix2; }
+    const CMatrix4& GetEmitterMatrix(uint32_t i) const
+    {
+        return i == 0 ? m_EmitterMatrix1 : m_EmitterMatrix2;
+    }
 
 private:
     CVP3Lock05_MiniGame m_MiniGame;

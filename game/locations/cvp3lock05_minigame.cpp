@@ -21,20 +21,20 @@ namespace Lock05
 {
 // Provisional (see the header): every row but frames 0, 8, 23, 41, 56 and 65.
 const CVec2 PLACEMENT[FRAME_COUNT] = {
-    {-70, 0}, {-64, -6}, {-58, -13}, {-52, -20}, {-46, -26}, {-40, -32}, {-34, -39}, {-28, -46},
-    {-22, -52}, {-21, -60}, {-19, -67}, {-18, -75}, {-16, -82}, {-15, -90}, {-13, -98}, {-12, -105},
-    {-10, -113}, {-9, -120}, {-7, -128}, {-6, -136}, {-4, -143}, {-3, -151}, {-1, -158}, {0, -166},
-    {-1, -165}, {-1, -165}, {-2, -164}, {-3, -164}, {-4, -163}, {-4, -163}, {-5, -162}, {-6, -162},
-    {-6, -161}, {-7, -160}, {-8, -160}, {-9, -159}, {-9, -159}, {-10, -158}, {-11, -158}, {-12, -157},
-    {-12, -157}, {-13, -156}, {-17, -154}, {-22, -152}, {-26, -149}, {-31, -147}, {-35, -145},
-    {-39, -143}, {-44, -141}, {-48, -138}, {-53, -136}, {-57, -134}, {-61, -132}, {-66, -130},
-    {-70, -127}, {-75, -125}, {-79, -123}, {-97, -119}, {-114, -115}, {-132, -111}, {-149, -107},
-    {-167, -104}, {-184, -100}, {-202, -96}, {-219, -92}, {-237, -88}, {-12, -156}, {-13, -157},
-    {-12, -158}, {-13, -159}, {-12, -156}, {-13, -157}, {-12, -158}, {-13, -159}, {-12, -156},
-    {-13, -157}, {-12, -158}, {-13, -159}, {-12, -156}, {-13, -157}, {-12, -158}, {-13, -159},
-    {-12, -156}, {-13, -157}, {-12, -158}, {-13, -159}, {-12, -156}, {-13, -157}, {-12, -158},
-    {-13, -159}, {-12, -156}, {-13, -157}, {-12, -158}, {-13, -159}, {-12, -156}, {-13, -157},
-    {-12, -158},
+    {-70, 0},    {-64, -6},   {-58, -13},   {-52, -20},   {-46, -26},   {-40, -32},   {-34, -39},
+    {-28, -46},  {-22, -52},  {-21, -60},   {-19, -67},   {-18, -75},   {-16, -82},   {-15, -90},
+    {-13, -98},  {-12, -105}, {-10, -113},  {-9, -120},   {-7, -128},   {-6, -136},   {-4, -143},
+    {-3, -151},  {-1, -158},  {0, -166},    {-1, -165},   {-1, -165},   {-2, -164},   {-3, -164},
+    {-4, -163},  {-4, -163},  {-5, -162},   {-6, -162},   {-6, -161},   {-7, -160},   {-8, -160},
+    {-9, -159},  {-9, -159},  {-10, -158},  {-11, -158},  {-12, -157},  {-12, -157},  {-13, -156},
+    {-17, -154}, {-22, -152}, {-26, -149},  {-31, -147},  {-35, -145},  {-39, -143},  {-44, -141},
+    {-48, -138}, {-53, -136}, {-57, -134},  {-61, -132},  {-66, -130},  {-70, -127},  {-75, -125},
+    {-79, -123}, {-97, -119}, {-114, -115}, {-132, -111}, {-149, -107}, {-167, -104}, {-184, -100},
+    {-202, -96}, {-219, -92}, {-237, -88},  {-12, -156},  {-13, -157},  {-12, -158},  {-13, -159},
+    {-12, -156}, {-13, -157}, {-12, -158},  {-13, -159},  {-12, -156},  {-13, -157},  {-12, -158},
+    {-13, -159}, {-12, -156}, {-13, -157},  {-12, -158},  {-13, -159},  {-12, -156},  {-13, -157},
+    {-12, -158}, {-13, -159}, {-12, -156},  {-13, -157},  {-12, -158},  {-13, -159},  {-12, -156},
+    {-13, -157}, {-12, -158}, {-13, -159},  {-12, -156},  {-13, -157},  {-12, -158},
 };
 
 float StartSpeed(uint32_t draw)
@@ -73,8 +73,8 @@ bool MoveBlob(CVec2& pos, CVec2& velocity, float t, const CVec2& corner, float w
 
 bool InJar(const CVec2& pos, float vy, const CVec2& jar, const CVec2& jarSize)
 {
-    return vy >= 0.0f && jar.x + JAR_INSET <= pos.x && pos.x <= jar.x + jarSize.x && jar.y + JAR_INSET <= pos.y &&
-           pos.y <= jar.y + jarSize.y;
+    return vy >= 0.0f && jar.x + JAR_INSET <= pos.x && pos.x <= jar.x + jarSize.x &&
+           jar.y + JAR_INSET <= pos.y && pos.y <= jar.y + jarSize.y;
 }
 
 uint32_t TwitchOffset(float timer, bool& reset)
@@ -125,15 +125,15 @@ CSprite* NewFrameSprite(const CFramesHolder& sheet, uint32_t frame)
 } // namespace
 
 const char* const CVP3Lock05_MiniGame::MOLD_SHEETS[3] = {"loc06_plesen1.dat", "loc06_plesen2.dat",
-                                                          "loc06_plesen3.dat"};
+                                                         "loc06_plesen3.dat"};
 CVec2 CVP3Lock05_MiniGame::s_ArenaOrigin(0.0f, 0.0f);
 CVec2 CVP3Lock05_MiniGame::s_ArenaSize(0.0f, 0.0f);
 
 // ---- CMoldBlob -----------------------------------------------------------------------------
 
 CMoldBlob::CMoldBlob(CFramesHolder* sheet)
-    : m_uState(STATE_GROWING), m_pSprite(NEW CSprite(sheet)), m_uFrame(0), m_fFrameTimer(0.0f), m_fRotation(0.0f),
-      m_Velocity(StartSpeed(CRandom::GetInt(3)), START_VY)
+    : m_uState(STATE_GROWING), m_pSprite(NEW CSprite(sheet)), m_uFrame(0), m_fFrameTimer(0.0f),
+      m_fRotation(0.0f), m_Velocity(StartSpeed(CRandom::GetInt(3)), START_VY)
 {
     m_pSprite->SetFrame(0);
 }
@@ -386,7 +386,8 @@ bool CVP3Lock05_MiniGame::Update(float dt)
         if (m_pPaddle)
         {
             const CVec2 below = m_pPaddle->GetPosition() + CVec2(0.0f, BUBBLES_BELOW);
-            const CVec2 f((below.x - s_ArenaOrigin.x) / s_ArenaSize.x, (below.y - s_ArenaOrigin.y) / s_ArenaSize.y);
+            const CVec2 f((below.x - s_ArenaOrigin.x) / s_ArenaSize.x,
+                          (below.y - s_ArenaOrigin.y) / s_ArenaSize.y);
             CVec3 ray;
             camera->Unproject(ray, f);
             const CVec3& eye = camera->GetPosition();
@@ -409,7 +410,8 @@ bool CVP3Lock05_MiniGame::Update(float dt)
             if (!RemoveBlob(i, EVENT_DIE))
                 return false;
         }
-        else if (m_pJar && InJar(blob->GetPosition(), blob->GetVelocity().y, m_pJar->GetPosition(), m_pJar->GetSize()))
+        else if (m_pJar &&
+                 InJar(blob->GetPosition(), blob->GetVelocity().y, m_pJar->GetPosition(), m_pJar->GetSize()))
         {
             ++m_uCollected;
             if (!RemoveBlob(i, EVENT_IN_BASKET))

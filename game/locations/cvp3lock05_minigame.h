@@ -21,15 +21,15 @@ const uint32_t LAST_GROWING = 40;
 const uint32_t FALLING_FRAME = 41;
 const uint32_t FIRST_RIPE = 66;
 const uint32_t LAST_RIPE = 96;
-const uint32_t RIPE_LOOP = 30;    // a ripe blob that wobbles once more goes back this many frames
+const uint32_t RIPE_LOOP = 30; // a ripe blob that wobbles once more goes back this many frames
 const float WOBBLE_CHANCE = 0.15f;
-const float FRAME_TIME = 0.04f;   // 25 frames per second
-const float GRAVITY = 100.0f;     // pixels per second squared
-const float FALL_SPEED = 3.0f;    // a falling blob's physics runs at three times the frame time
-const float SPIN = 6.0f;          // radians per second of a falling blob
+const float FRAME_TIME = 0.04f; // 25 frames per second
+const float GRAVITY = 100.0f;   // pixels per second squared
+const float FALL_SPEED = 3.0f;  // a falling blob's physics runs at three times the frame time
+const float SPIN = 6.0f;        // radians per second of a falling blob
 const float START_VY = -100.0f;
-const float PADDLE_Y = 430.0f;    // screen pixels
-const float DEATH_Y = 550.0f;     // screen pixels: a blob below is lost
+const float PADDLE_Y = 430.0f; // screen pixels
+const float DEATH_Y = 550.0f;  // screen pixels: a blob below is lost
 const uint32_t BLOB_SLOTS = 3;
 const uint32_t GOAL = 10;
 const float SPAWN_PAUSE = 3.0f;
@@ -51,7 +51,8 @@ uint32_t SheetFor(float r);
 // width) bounces a blob within 5 above to 10 below it and strictly between its ends, and one whose
 // step would jump over that window; gravity; the arena's side walls reflect. True when it
 // bounced on the paddle.
-bool MoveBlob(CVec2& pos, CVec2& velocity, float t, const CVec2& corner, float width, float left, float right);
+bool MoveBlob(CVec2& pos, CVec2& velocity, float t, const CVec2& corner, float width, float left,
+              float right);
 // A blob at pos moving with vy lands in the jar (top-left, size).
 bool InJar(const CVec2& pos, float vy, const CVec2& jar, const CVec2& jarSize);
 
@@ -123,7 +124,10 @@ public:
     static const CVec2& GetArenaOrigin() { return s_ArenaOrigin; }
     static const CVec2& GetArenaSize() { return s_ArenaSize; }
 
-    const CMoldBlob* GetBlob(uint32_t slot) const { return slot < Lock05::BLOB_SLOTS ? m_pBlobs[slot] : nullptr; }
+    const CMoldBlob* GetBlob(uint32_t slot) const
+    {
+        return slot < Lock05::BLOB_SLOTS ? m_pBlobs[slot] : nullptr;
+    }
     const CSprite* GetPaddle() const { return m_pPaddle; }
     const CSprite* GetJar() const { return m_pJar; }
     uint32_t GetCollected() const { return m_uCollected; }

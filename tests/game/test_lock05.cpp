@@ -21,7 +21,7 @@ TEST(Lock05Rules, ABlobBouncesOnlyOnThePaddlesTopAndStrictlyBetweenItsEnds)
     {
         float x, y;
         bool bounces;
-    } cases[] = {{360, 430, true},   {360, 425, true},   {360, 440, true},   {360, 424.9f, false},
+    } cases[] = {{360, 430, true},     {360, 425, true},  {360, 440, true},  {360, 424.9f, false},
                  {360, 440.1f, false}, {300, 430, false}, {420, 430, false}, {300.5f, 430, true}};
     for (const auto& c : cases)
     {
@@ -68,8 +68,9 @@ TEST(Lock05Rules, TheJarTakesOnlyBlobsOnTheirWayDownInsideItsInsetRectangle)
     {
         float x, y, vy;
         bool in;
-    } cases[] = {{780, 400, 10, true},  {780, 400, 0, true},    {780, 400, -1, false}, {741, 325, 5, true},
-                 {740.9f, 400, 5, false}, {831, 435, 5, true}, {831.1f, 400, 5, false}, {780, 324.9f, 5, false}};
+    } cases[] = {{780, 400, 10, true},    {780, 400, 0, true},     {780, 400, -1, false},
+                 {741, 325, 5, true},     {740.9f, 400, 5, false}, {831, 435, 5, true},
+                 {831.1f, 400, 5, false}, {780, 324.9f, 5, false}};
     for (const auto& c : cases)
         EXPECT_EQ(InJar(CVec2(c.x, c.y), c.vy, jar, size), c.in) << c.x << ", " << c.y << ", " << c.vy;
 }
@@ -93,7 +94,7 @@ TEST(Lock05Rules, AMoldPatchTwitchesOneTwoOneThenRests)
         float timer;
         uint32_t offset;
         bool reset;
-    } cases[] = {{0.5f, 0, false},  {0.0f, 1, false},   {-0.04f, 1, false}, {-0.05f, 2, false},
+    } cases[] = {{0.5f, 0, false},   {0.0f, 1, false},  {-0.04f, 1, false},  {-0.05f, 2, false},
                  {-0.09f, 2, false}, {-0.1f, 1, false}, {-0.149f, 1, false}, {-0.15f, 0, true}};
     for (const auto& c : cases)
     {
@@ -164,7 +165,8 @@ protected:
     }
     static std::string Counter()
     {
-        CTextCtrl* text = CGameApp::GetCurrentLocation()->GetMiniGameWindow()->FindControlAs<CTextCtrl>("textfield");
+        CTextCtrl* text =
+            CGameApp::GetCurrentLocation()->GetMiniGameWindow()->FindControlAs<CTextCtrl>("textfield");
         if (!text)
             return "";
         std::string s;
@@ -188,7 +190,8 @@ TEST_F(Lock05Play, SkipsTheMiniGameAfterAMinute)
     ASSERT_TRUE(EnterScene("loc05"));
     if (!CanPlayTo("loc07"))
         GTEST_SKIP() << "the game cannot reach loc07 yet";
-    EXPECT_TRUE(PlayTo("loc07", [this] { SolveStep(); }, true));
+    EXPECT_TRUE(PlayTo(
+        "loc07", [this] { SolveStep(); }, true));
     EXPECT_TRUE(LeftFor("loc05", "loc07", false));
 }
 
@@ -266,8 +269,8 @@ TEST_F(Lock05Play, TheSceneMoldTwitchesOneTwoOneEveryFewSeconds)
 
 TEST_F(Lock05Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
 {
-    for (const char* event : {"loc05_MiniGameMoldDrop", "loc05_MiniGameMoldJump", "loc05_MiniGameMoldInBasket",
-                              "onMiniGameWin", "loc05_OnMiniGameFinish"})
+    for (const char* event : {"loc05_MiniGameMoldDrop", "loc05_MiniGameMoldJump",
+                              "loc05_MiniGameMoldInBasket", "onMiniGameWin", "loc05_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
         EXPECT_TRUE(SwitchesInside("loc05", event, [this] { SolveStep(); }));

@@ -88,12 +88,15 @@ Canvas Arena(DemoSet& set)
 MKDEMO_SCENE("loc05")
 {
     TableArt art;
-    art.overlays = {{"booklet", 60, 44},     {"holodilnik", 60, 40},   {"door_close", 180, 200},
-                    {"door_open", 120, 200}, {"handle", 20, 40},       {"plesen1", 44, 48},
-                    {"plesen2", 24, 36},     {"plesen3", 64, 64},      {"plesen4", 64, 64},
-                    {"plesen5", 32, 32},     {"plesen6", 52, 50},      {"prilavok", 200, 40},
-                    {"rozetka", 36, 40},     {"shkaf", 60, 40},        {"yashik", 60, 40},
-                    {"overlay_dark", 1024, 768}, {"overlay_booklet", 880, 640}};
+    art.overlays = {{"booklet", 60, 44},          {"holodilnik", 60, 40},
+                    {"door_close", 180, 200},     {"door_open", 120, 200},
+                    {"handle", 20, 40},           {"plesen1", 44, 48},
+                    {"plesen2", 24, 36},          {"plesen3", 64, 64},
+                    {"plesen4", 64, 64},          {"plesen5", 32, 32},
+                    {"plesen6", 52, 50},          {"prilavok", 200, 40},
+                    {"rozetka", 36, 40},          {"shkaf", 60, 40},
+                    {"yashik", 60, 40},           {"overlay_dark", 1024, 768},
+                    {"overlay_booklet", 880, 640}};
     TableContent(content, CVP3Lock05::DESC, art);
     // The twitch frames of each patch: the patch a little larger, then larger still.
     for (uint32_t i = 0; i < CVP3Lock05::DESC.overlays.count; i++)
@@ -104,19 +107,20 @@ MKDEMO_SCENE("loc05")
         for (const OverlayArt& a : std::vector<OverlayArt>(content.overlays))
             if (a.name == o.name)
                 for (int k = 1; k <= 2; k++)
-                    content.overlays.push_back({a.name, uint16_t(a.frame + k), a.x, a.y, a.w + 4 * k, a.h + 4 * k,
-                                                a.depth});
+                    content.overlays.push_back(
+                        {a.name, uint16_t(a.frame + k), a.x, a.y, a.w + 4 * k, a.h + 4 * k, a.depth});
     }
     content.game = Arena(set);
-    content.record = "targets = " + LuaList(TableTargets(CVP3Lock05::DESC)) +
-                     ", trophies = {zolotoi_pilesos = \"vacuum\"}, hidden = {\"kluch\"}"
-                     ", overlays = {\"door_open\", \"overlay_dark\", \"overlay_booklet\"}, actors = " +
-                     LuaList(TableActors(CVP3Lock05::DESC)) +
-                     ", emitters = {\"loc05_iskr.emt\", \"loc05_iskr2.emt\"}"
-                     ", give = {{zone = \"torgovec\", object = \"kluch\"}}"
-                     ", use = {{item = \"kluch\", object = \"lock\", effect = function() "
-                     "OverlaySpriteDisappear(\"door_close\", 0.3) OverlaySpriteAppear(\"door_open\", 0.3) end}}"
-                     ", final = \"minigame\"";
+    content.record =
+        "targets = " + LuaList(TableTargets(CVP3Lock05::DESC)) +
+        ", trophies = {zolotoi_pilesos = \"vacuum\"}, hidden = {\"kluch\"}"
+        ", overlays = {\"door_open\", \"overlay_dark\", \"overlay_booklet\"}, actors = " +
+        LuaList(TableActors(CVP3Lock05::DESC)) +
+        ", emitters = {\"loc05_iskr.emt\", \"loc05_iskr2.emt\"}"
+        ", give = {{zone = \"torgovec\", object = \"kluch\"}}"
+        ", use = {{item = \"kluch\", object = \"lock\", effect = function() "
+        "OverlaySpriteDisappear(\"door_close\", 0.3) OverlaySpriteAppear(\"door_open\", 0.3) end}}"
+        ", final = \"minigame\"";
     set.AddDialog({"loc05_give", "fromage", "The key to the back door? Here, take it.", ""});
 }
 
