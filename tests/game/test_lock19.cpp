@@ -209,7 +209,9 @@ protected:
             ASSERT_TRUE(PassUntil([] { return !G().IsPromptGood(); }));
             ASSERT_TRUE(PassUntil([] { return G().GetPromptTime() <= PROMPT_NEXT; }));
             if (G().GetMisses() < count)
+            {
                 ASSERT_TRUE(G().OnRiderEvent(JUMP_END));
+            }
         }
     }
 };
