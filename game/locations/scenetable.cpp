@@ -8,8 +8,13 @@
 #include "game/locations/cvp3com05.h"
 #include "game/locations/cvp3com06.h"
 #include "game/locations/cvp3lock01.h"
+#include "game/locations/cvp3lock03.h"
 #include "game/locations/cvp3lock05.h"
 #include "game/locations/cvp3lock07.h"
+#include "game/locations/cvp3lock19.h"
+#include "game/locations/cvp3lock21.h"
+#include "game/locations/cvp3lock23.h"
+#include "game/locations/cvp3lock25.h"
 
 #include <cstring>
 
@@ -18,7 +23,7 @@
 const SceneTableEntry g_SceneTable[] = {
     {"com01", 1, &CreateComicsPage<CVP3Com01>},
     {"loc01", 1, &CreateLock01},
-    {"loc03", 1, &CreateDataLocation},
+    {"loc03", 1, &CreateLock03},
     {"loc05", 1, &CreateLock05},
     {"loc07", 1, &CreateLock07},
     {"com02", 2, &CreateComicsPage<CVP3Com02>},
@@ -30,11 +35,11 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc17", 1, &CreateDataLocation},
     {"com05", 1, &CreateComicsPage<CVP3Com05>},
     {"loc18", 1, &CreateDataLocation},
-    {"loc19", 3, &CreateDataLocation},
-    {"loc21", 3, &CreateDataLocation},
+    {"loc19", 3, &CreateLock19},
+    {"loc21", 3, &CreateLock21},
     {"com06", 3, &CreateComicsPage<CVP3Com06>},
-    {"loc23", 3, &CreateDataLocation},
-    {"loc25", 3, &CreateDataLocation},
+    {"loc23", 3, &CreateLock23},
+    {"loc25", 3, &CreateLock25},
     {"com03", 3, &CreateComicsPage<CVP3Com03>},
     {"loc26", 4, &CreateDataLocation},
     {"loc28", 4, &CreateDataLocation},

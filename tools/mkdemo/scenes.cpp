@@ -79,7 +79,7 @@ std::vector<std::string> ItemRows(const SceneContent& content)
     return rows;
 }
 
-bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
+void ViewRay(const SceneCamera& c, float px, float py, float d[3])
 {
     // The camera's axes as the engine's look-at builds them (up (0, 1, 0)), and the ray through
     // the pixel as its unprojection does, with the 1024 x 768 aspect.
@@ -96,9 +96,14 @@ bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
     float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
     float ys = 1.0f / std::tan(c.fov * 0.5f), xs = ys * float(SCREEN_HEIGHT) / float(SCREEN_WIDTH);
     float dx = (2.0f * px / SCREEN_WIDTH - 1.0f) / xs, dy = -(2.0f * py / SCREEN_HEIGHT - 1.0f) / ys;
-    float d[3];
     for (int i = 0; i < 3; i++)
         d[i] = dx * r[i] + dy * u[i] + f[i];
+}
+
+bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
+{
+    float d[3];
+    ViewRay(c, px, py, d);
     if (d[1] >= -1e-6f)
         return false;
     float t = -c.eye[1] / d[1];
@@ -307,6 +312,9 @@ void WriteActors(DemoSet& set, const std::string& scene, const SceneContent& con
                 figure.feet = {at[0], at[1], at[2]};
         }
         figure.color = NameColor(file);
+        // The spray of location 01 follows the extinguisher's sixth bone, at its nozzle.
+        if (std::string(actors[i].name) == "extinguisher")
+            figure.chain = 3;
         figure.texture = file + "_chest";
         set.AddFile(figure.texture + ".tga", LabelledObject(set, actors[i].name, 128, 64).Tga32());
         for (const vp3tools::KitFile& f : vp3tools::BuildFigure(figure))
