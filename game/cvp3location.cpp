@@ -5,7 +5,9 @@
 #include "engine/graphics/cparticleemitter.h"
 #include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderqueue.h"
+#include "engine/ecore/mathutils.h"
 #include "engine/gui/cguiwindow.h"
+#include "engine/gui/cimagectrl.h"
 #include "game/cactiveobject.h"
 #include "game/cactor.h"
 #include "game/cgameapp.h"
@@ -17,6 +19,7 @@
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
+#include "game/cvp3minigame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -400,4 +403,45 @@ void CVP3Location::RenderMiniGameWindows()
         m_pFadeWnd->Render();
     if (m_pMiniGameWnd && m_pMiniGameWnd->IsActive())
         m_pMiniGameWnd->Render();
+}
+
+bool CVP3Location::UpdateMiniGameCycle(float dt, CVP3MiniGame& miniGame)
+{
+    if (m_pFadeWnd && m_pFadeWnd->IsActive())
+    {
+        if (m_uMode == MODE_FADE_IN)
+            m_fFade = m_fFade + dt < 1.0f ? m_fFade + dt : 1.0f;
+        else if (m_uMode == MODE_FADE_OUT)
+            m_fFade = m_fFade - dt > 0.0f ? m_fFade - dt : 0.0f;
+        if (CImageCtrl* background = m_pFadeWnd->FindControlAs<CImageCtrl>("background"))
+            background->SetColor((uint32_t(ClampByte(int(m_fFade * 255.0f))) << 24) | 0x00FFFFFFu);
+        m_pFadeWnd->Update(dt);
+    }
+    if (m_pMiniGameWnd && m_pMiniGameWnd->IsActive())
+        m_pMiniGameWnd->Update(dt);
+    if (m_uMode == MODE_FADE_IN && m_fFade >= 1.0f)
+    {
+        SetMode(MODE_MINI_GAME);
+        miniGame.Start();
+    }
+    else if (m_uMode == MODE_MINI_GAME && miniGame.IsFinished())
+    {
+        SetMode(MODE_FADE_OUT);
+        if (!RaiseEvent(SCRIPT_EVENT_MINI_GAME_FINISH, nullptr, 0))
+            return false;
+    }
+    else if (m_uMode == MODE_FADE_OUT && m_fFade <= 0.0f)
+    {
+        SetMode(MODE_SCENE);
+        StopMiniGame(miniGame);
+    }
+    return true;
+}
+
+void CVP3Location::StopMiniGame(CVP3MiniGame& miniGame)
+{
+    miniGame.Stop();
+    CGameCursor* cursor = CGameApp::GetCursor();
+    if (cursor && m_uInputLocked)
+        cursor->SetMode(CGameCursor::MODE_WAIT);
 }

@@ -9,6 +9,7 @@
 
 class ScriptValue;
 class CActor;
+class CVP3MiniGame;
 class CHidenObject;
 class COverlaySprite;
 class CActiveObject;
@@ -110,6 +111,15 @@ protected:
     void QueueActiveObjects(RenderItem& item);
     void QueueEmitters(RenderItem& item);
     void RenderMiniGameWindows();
+
+    // A host's fade into its mini-game and back, after the scene part of its update: the fade
+    // and the "background" of the fade window, the windows' updates and at most one change of
+    // mode (the mini-game starts at full fade; its finish raises "%s_OnMiniGameFinish"; it
+    // stops when the fade is gone). False when the finish event switched the scene: the caller
+    // returns at once; else the cursor update follows.
+    bool UpdateMiniGameCycle(float dt, CVP3MiniGame& miniGame);
+    // Stops the hosted mini-game; with input locked the cursor then shows the wait.
+    void StopMiniGame(CVP3MiniGame& miniGame);
 
     uint32_t m_uMode;
     CActor* m_pActors[MAX_ACTORS];

@@ -17,3 +17,4 @@
 #define SCRIPT_EVENT_STOP_DIALOG "%s_OnStopDialog"
 #define SCRIPT_EVENT_NEXT_STEP "%s_NextStep"
 #define SCRIPT_EVENT_SKIP_ALL "%s_SkipAll"
+#define SCRIPT_EVENT_MINI_GAME_FINISH "%s_OnMiniGameFinish"

@@ -109,6 +109,15 @@ protected:
     }
     static uint32_t Clicks() { return Playing("button.ogg"); }
 
+    // The colour presented at a point of the last frame, without alpha.
+    static uint32_t Pixel(POINT p)
+    {
+        std::vector<DWORD> frame;
+        UINT w = 0, h = 0;
+        if (!TestD3DReadFrame(frame, w, h) || p.x < 0 || p.y < 0 || UINT(p.x) >= w || UINT(p.y) >= h)
+            return 0xDEADBEEFu;
+        return frame[size_t(p.y) * w + size_t(p.x)] & 0xFFFFFFu;
+    }
     static std::u16string Text(const CGuiWindow* window, const char* name)
     {
         const CTextCtrl* t = window ? window->FindControlAs<CTextCtrl>(name) : nullptr;

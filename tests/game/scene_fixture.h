@@ -57,16 +57,9 @@ function loc03_Start() rec("Start03") end
 )" + extra;
     }
 
-    void WriteScene(const std::string& extraScript = "")
+    // The scene table of loc01.
+    static vp3tools::SceneTable Table()
     {
-        WriteMinimalData();
-        for (const char* screen : {"loading_screen", "loading_screen_1", "loading_screen_2",
-                                   "loading_screen_3", "loading_screen_4"})
-            WriteData(std::string(screen) + ".wnd", vp3tools::WriteWnd(vp3tools::WndDesc{}));
-        WriteData("loc01.lua", Script(extraScript));
-        WriteInventoryWindow();
-        WriteItemTable("loc01", {"key;1;Key", "coin;1;Coin", "twin;1;Twin"}, SIZE);
-        WriteData("loc03.lua", "function loc03_OnSceneClick() end\n");
         vp3tools::SceneTable t;
         t.camera = vp3tools::SceneCamera{};
         t.actors = {{"fig.act", "hero"}};
@@ -83,6 +76,19 @@ function loc03_Start() rec("Start03") end
         lamp.name = "lamp";
         lamp.bound = true;
         t.active = {door, lamp};
+        return t;
+    }
+
+    void WriteScene(const std::string& extraScript = "", const vp3tools::SceneTable& t = Table())
+    {
+        WriteMinimalData();
+        for (const char* screen : {"loading_screen", "loading_screen_1", "loading_screen_2",
+                                   "loading_screen_3", "loading_screen_4"})
+            WriteData(std::string(screen) + ".wnd", vp3tools::WriteWnd(vp3tools::WndDesc{}));
+        WriteData("loc01.lua", Script(extraScript));
+        WriteInventoryWindow();
+        WriteItemTable("loc01", {"key;1;Key", "coin;1;Coin", "twin;1;Twin"}, SIZE);
+        WriteData("loc03.lua", "function loc03_OnSceneClick() end\n");
         WriteData("loc01_scene.csv", vp3tools::WriteSceneTable(t));
         vp3tools::WndDesc wnd;
         vp3tools::WndControl sign;
@@ -132,9 +138,9 @@ function loc03_Start() rec("Start03") end
     static CVP3Inventory* Inventory() { return CGameApp::GetInventory(); }
 
     // Starts the game on the scene and enters loc01.
-    void StartScene(const std::string& extraScript = "")
+    void StartScene(const std::string& extraScript = "", const vp3tools::SceneTable& t = Table())
     {
-        WriteScene(extraScript);
+        WriteScene(extraScript, t);
         ASSERT_TRUE(Start());
         Pass();
         Lua("StartLocation('loc01')");

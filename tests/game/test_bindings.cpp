@@ -283,6 +283,8 @@ TEST_F(BindingTest, ArgumentsResultsAndEffects)
         {"InventoryGetItemByIndex(5)", "#0", ""},
         {"InventoryGetItemByIndex(9)", "#0", ""},
         {"InventoryGetItemByIndex(-1)", "#0", ""},
+        {"InventoryGetItemByIndex(-1e300)", "#0", ""},
+        {"InventoryGetItemByIndex(0/0)", "key#1", ""},
         {"InventoryGetItemByIndex('first')", "#0",
          "CScriptSystem::LuaInventoryGetItemByIndex: arguments error"},
         {"InventoryGetItemPosition('twin')", "?#2", "",

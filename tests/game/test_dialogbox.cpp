@@ -102,3 +102,25 @@ TEST_F(DialogBoxTest, TheExitQuestionClosesOnNoAndQuitsWithThePlayersSavedOnYes)
     ASSERT_EQ(saved.size(), 242u);
     EXPECT_EQ(saved[2 + 40 + 1], 'A') << "the second record holds the player added";
 }
+
+TEST_F(DialogBoxTest, InALocationTheApplicationAnswersTheExitQuestion)
+{
+    StartMenu();
+    CGameApp::StartLocation("loc05");
+    ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+    TestPushWindowEvent(Hwnd(), TEST_WINDOW_CLOSE);
+    Pass();
+    ASSERT_TRUE(Box()->IsActive());
+    EXPECT_EQ(BoxText(), Localized("mb_text_exit"));
+    Answer("mb_btn_no");
+    EXPECT_FALSE(Box()->IsActive());
+    EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+
+    std::filesystem::remove(SaveFile("vp3.sav"));
+    TestPushWindowEvent(Hwnd(), TEST_WINDOW_CLOSE);
+    Pass();
+    Answer("mb_btn_yes");
+    Pass();
+    EXPECT_FALSE(GameIsRunning());
+    EXPECT_EQ(ReadBytes(SaveFile("vp3.sav")).size(), 242u) << "the players are saved";
+}

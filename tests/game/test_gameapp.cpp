@@ -6,6 +6,10 @@
 #include "engine/gui/cguiwindow.h"
 #include "game/cdialogbox.h"
 #include "game/cgamecursor.h"
+#include "game/cgamemenu.h"
+#include "game/chinteffect.h"
+#include "game/cmainmenu.h"
+#include "game/cvp3location.h"
 #include "game/cvp3localizer.h"
 #include "game/locations/scenetable.h"
 #include "support/gamefixture.h"
@@ -351,6 +355,91 @@ TEST_F(ExitQuestionTest, WhileTheBoxIsOpenTheCursorIsAPlainPointer)
     Box()->SetActive(false);
     cursor->Render();
     EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32651)));
+}
+} // namespace
+#endif
+
+#ifdef VP3_DEMO_DIR
+namespace
+{
+class SceneSwitchAppTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        UseDemoData();
+        ASSERT_TRUE(Start());
+        Pass();
+        Click(60, 720); // past the logo
+    }
+    std::string SavedLocation() const
+    {
+        std::vector<uint8_t> f = ReadBytes(SaveFile("vp3.sav"));
+        if (f.size() != 242)
+            return "";
+        const size_t at = 2 + 40 * CGameApp::GetCurrentPlayerIndex() + 27;
+        return std::string(reinterpret_cast<const char*>(&f[at]));
+    }
+};
+
+TEST_F(SceneSwitchAppTest, EnteringASceneShowsItsGroupsScreenLoadsItSavesAndStartsIt)
+{
+    struct Case
+    {
+        const char* name;
+        int group;
+    };
+    const Case cases[] = {{"loc19", 3}, {"loc09", 2}, {"loc26", 4}, {"loc01", 1}};
+    CVP3Location* before = nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        CGameApp::StartLocation(c.name);
+        EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+        ASSERT_NE(CGameApp::GetCurrentLocation(), nullptr);
+        EXPECT_STREQ(CGameApp::GetCurrentLocation()->GetName(), c.name);
+        EXPECT_NE(CGameApp::GetCurrentLocation(), before);
+        EXPECT_EQ(CGameApp::GetCurrentLoadingScreen(), CGameApp::GetLoadingScreen(c.group));
+        EXPECT_TRUE(CGameApp::GetCurrentLoadingScreen()->IsActive());
+        EXPECT_STREQ(CGameApp::GetCurrentPlayer()->GetLastLocation(), c.name);
+        EXPECT_EQ(SavedLocation(), c.name);                      // written at the start
+        EXPECT_EQ(CGameApp::GetMainMenu()->GetTitle(), nullptr); // its pages went
+        for (const std::string& line : log.Lines())
+            for (const char* bad : {"failed to", "can't find", "error during execution", "not found"})
+                EXPECT_EQ(line.find(bad), std::string::npos) << line;
+        before = CGameApp::GetCurrentLocation();
+        Pass(3);
+    }
+
+    // Back to the main menu: the scene stays current, unloaded; the cursor is plain again.
+    CGameApp::GetCursor()->SetMode(CGameCursor::MODE_COGWHEEL);
+    CGameApp::GoToMainMenu();
+    EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_MAIN_MENU));
+    EXPECT_EQ(CGameApp::GetCurrentLocation(), before);
+    EXPECT_EQ(CGameApp::GetCursor()->GetMode(), uint32_t(CGameCursor::MODE_NORMAL));
+    EXPECT_EQ(CGameApp::GetCurrentLoadingScreen(), CGameApp::GetLoadingScreen(0));
+    EXPECT_NE(CGameApp::GetMainMenu()->GetTitle(), nullptr);
+    Pass(3);
+}
+
+TEST_F(SceneSwitchAppTest, EscapeOpensTheInGameMenuWhichThenRunsAlone)
+{
+    CGameApp::StartLocation("loc03");
+    Pass(3);
+    CGameMenu* menu = CGameApp::GetGameMenu();
+    ASSERT_FALSE(menu->IsActive());
+    Key("Escape");
+    EXPECT_TRUE(menu->IsActive());
+    // While the menu is open, the hint (and with it every location update) stands still.
+    CGameApp::GetHintEffect()->Show(CVec2(100.0f, 100.0f), nullptr);
+    const float left = CGameApp::GetHintEffect()->GetTimeLeft();
+    Pass(5);
+    EXPECT_EQ(CGameApp::GetHintEffect()->GetTimeLeft(), left);
+    menu->SetActive(false);
+    Pass(5);
+    EXPECT_LT(CGameApp::GetHintEffect()->GetTimeLeft(), left);
 }
 } // namespace
 #endif

@@ -62,6 +62,39 @@ TEST_F(LocationTest, LoadsItsTablesAndStarts)
             << line;
 }
 
+TEST_F(LocationTest, TableFaultsAreLoggedAndTheRestLoads)
+{
+    vp3tools::SceneTable t = Table();
+    vp3tools::SceneActive ghost;
+    ghost.name = "ghost";
+    ghost.bound = true;
+    t.active.push_back(ghost);
+    t.actors.push_back({"nobody.act", "nobody"});
+    while (t.hidden.size() < 31)
+        t.hidden.push_back({"extra" + std::to_string(t.hidden.size()), "", false, 900, 600, 0.5f});
+    t.extraRows = {{"portal", "x"}};
+    WriteScene("", t);
+    ASSERT_TRUE(Start());
+    Pass();
+    LogCapture log;
+    Lua("StartLocation('loc01')");
+    CVP3Location* l = Location();
+    ASSERT_STREQ(l->GetName(), "loc01");
+    EXPECT_TRUE(
+        log.Contains("CActiveObject::CActiveObject: can't find overlay sprite 'ghost' in location 'loc01'"));
+    EXPECT_TRUE(log.Contains("more than 30 hidden objects in location 'loc01'"));
+    EXPECT_TRUE(log.Contains("unknown row 'portal' in the table of location 'loc01'"));
+    EXPECT_TRUE(log.Contains("failed to find 'nobody.act' file for actor 'nobody'"));
+    EXPECT_NE(l->GetHiddenObject(29), nullptr);
+    EXPECT_EQ(l->GetActor(1), nullptr); // its slot stays empty
+    // The object without its sprite still answers to its name, and nothing hits it.
+    CActiveObject* g = l->FindActiveObject("ghost");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetSprite(), nullptr);
+    EXPECT_FALSE(g->HitTest(CVec2(0, 0)));
+    EXPECT_FALSE(g->HitTest(CVec2(LAMP_X + 10, LAMP_Y + 10)));
+}
+
 TEST_F(LocationTest, AClickOnNothingReachesTheSceneAndTheScriptCountsIt)
 {
     StartScene(
@@ -187,6 +220,11 @@ TEST_F(LocationTest, ActiveObjectsTakeClicksOnceActivated)
     Click(LAMP_X + 10, LAMP_Y + 30);
     Click(LAMP_X + 50, LAMP_Y + 30);
     EXPECT_EQ(Events(), "ObjectClick,lamp,nil|SceneClick,550,130,nil");
+    // Its zone stays where the sprite was; moved off, the sprite's texture lies elsewhere and
+    // points of the zone find no opaque texel.
+    Lua("OverlaySpriteSetHotPoint('lamp', -500, -500)");
+    Click(LAMP_X + 10, LAMP_Y + 30);
+    EXPECT_EQ(Events(), "SceneClick,510,130,nil");
 }
 
 TEST_F(LocationTest, CursorShapeAndMarkerFollowTheActiveObjectUnderTheCursor)

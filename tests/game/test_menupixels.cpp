@@ -11,14 +11,6 @@ class MenuPixelTest : public MenuGameTest
 {
 protected:
     // The colour presented at a point, without alpha.
-    static uint32_t Pixel(POINT p)
-    {
-        std::vector<DWORD> frame;
-        UINT w = 0, h = 0;
-        if (!TestD3DReadFrame(frame, w, h) || p.x < 0 || p.y < 0 || UINT(p.x) >= w || UINT(p.y) >= h)
-            return 0xDEADBEEFu;
-        return frame[size_t(p.y) * w + size_t(p.x)] & 0xFFFFFFu;
-    }
     static uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFFu; }
     // Each named control of the window shows the colour at its centre.
     static void ExpectCentres(const CGuiWindow* window,

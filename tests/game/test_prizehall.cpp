@@ -3,6 +3,8 @@
 // way back to the state the hall was entered from.
 #include "game/coverlaysprite.h"
 #include "game/ctooltip.h"
+#include "game/cvp3location.h"
+#include "game/cvp3ininventory.h"
 #include "game/cvp3prizehall.h"
 #include "engine/graphics/ctextrenderer.h"
 #include "menu_fixture.h"
@@ -37,14 +39,6 @@ protected:
         Clicks();
     }
     static std::u16string TooltipText() { return std::u16string(Hall()->GetTooltip()->GetText()->GetText()); }
-    static uint32_t Pixel(POINT p)
-    {
-        std::vector<DWORD> frame;
-        UINT w = 0, h = 0;
-        if (!TestD3DReadFrame(frame, w, h))
-            return 0xDEADBEEFu;
-        return frame[size_t(p.y) * w + size_t(p.x)] & 0xFFFFFFu;
-    }
 };
 } // namespace
 
@@ -207,4 +201,18 @@ TEST_F(OpaqueHallTest, ATexelBeyondTheTexturesEdgeIsTransparent)
     const int right = int(g_TrophyTable[1].position.x) + 100, y = int(g_TrophyTable[1].position.y) + 50;
     EXPECT_EQ(HoveredAt(right - 1, y), 1);
     EXPECT_EQ(HoveredAt(right, y), -1);
+}
+
+TEST_F(PrizeHallTest, FromALocationTheHallLeadsBackIntoIt)
+{
+    StartMenu();
+    CGameApp::StartLocation("loc05");
+    ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+    Pass(3);
+    ClickOn(CGameApp::GetInventory(), "trophy");
+    ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_TROPHY_HALL));
+    Key("Escape");
+    EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+    EXPECT_STREQ(CGameApp::GetCurrentLocation()->GetName(), "loc05");
+    EXPECT_FALSE(CGameApp::GetGameMenu()->IsActive()) << "the Escape was the hall's";
 }

@@ -106,10 +106,17 @@ local function Run(s, r, st, a)
     end
 end
 
--- Feeds silhouettes while the pending targets and the kept items fit the strip.
+-- Feeds silhouettes while the pending targets and the kept items fit the strip, keeping a slot
+-- for each give still to come (its item arrives on its own).
 local function Feed(r, st)
+    local room = 8
+    for i in ipairs(r.give or {}) do
+        if not st.given[i] then
+            room = room - 1
+        end
+    end
     for _, name in ipairs(r.targets or {}) do
-        if st.held >= 8 then
+        if st.held >= room then
             return
         end
         if not st.fed[name] then
