@@ -1,8 +1,18 @@
 #include "game/locations/cvp3lock09_minigame.h"
 
+#include "engine/ecore/ccolor.h"
 #include "engine/ecore/cmatrix3.h"
+#include "engine/ecore/cmemmanager.h"
+#include "engine/ecore/cmouse.h"
 #include "engine/ecore/crandom.h"
+#include "engine/ecore/linear_interpolator.h"
 #include "engine/ecore/mathutils.h"
+#include "engine/graphics/cframesholder.h"
+#include "engine/graphics/csprite.h"
+#include "game/cgameapp.h"
+#include "game/cgamecursor.h"
+#include "game/locations/minigameutil.h"
+#include "game/scriptvalue.h"
 
 #include <iterator>
 
@@ -257,3 +267,343 @@ bool SpiderClockStep(uint8_t& moving, float& timer, float dt, float endTime, boo
     return false;
 }
 } // namespace Lock09
+
+using namespace Lock09;
+
+namespace
+{
+const char* const EVENT_DIE = "%s_MiniGameDie";
+const char* const EVENT_BUTTON = "%s_MiniGameButtonClick";
+const char* const EVENT_QUARN = "%s_QuarnAction";
+const char* const EVENT_SKULL = "%s_SkullAction";
+const char* const SHEET = "loc10.dat";
+const char* const PIECE_SHEET = "loc10_cursor.dat";
+const uint32_t LIT = 0xFFFFFFFFu;
+const uint32_t UNLIT = 0x00000000u;
+
+void SizeToFrame(CSprite& sprite)
+{
+    const FrameRect* r = sprite.GetFramesHolder()->GetFrameRect(sprite.GetFrame());
+    if (r)
+        sprite.SetSize(CVec2(float(r->width), float(r->height)));
+}
+
+// A sprite on a copy of the sheet, showing the frame at the frame's size.
+CSprite* FrameSprite(const CFramesHolder& sheet, uint32_t frame)
+{
+    CSprite* sprite = NEW CSprite(NEW CFramesHolder(sheet));
+    sprite->SetFrame(frame);
+    SizeToFrame(*sprite);
+    return sprite;
+}
+
+bool RaiseBool(const char* format, bool value)
+{
+    const ScriptValue arg(value);
+    return RaiseMiniGameEvent(format, &arg, 1);
+}
+
+template <class T, size_t N> void DeleteAll(T* (&items)[N])
+{
+    for (T*& item : items)
+    {
+        delete item;
+        item = nullptr;
+    }
+}
+} // namespace
+
+CVec2 CVP3Lock09_MiniGame::s_Origin(0.0f, 0.0f);
+
+// ---- CVP3Lock09_MiniGame_Spider ------------------------------------------------------------
+
+CVP3Lock09_MiniGame_Spider::CVP3Lock09_MiniGame_Spider(const char* sheet, const SpiderDesc& path, bool hanging)
+    : m_pSprite(nullptr), m_bMoving(0), m_fTimer(CRandom::GetFloat() * SPIDER_REST), m_pPath(NEW linear_interpolator()),
+      m_bHanging(hanging ? 1 : 0)
+{
+    m_pPath->SetKeys(path.times, path.points, path.count);
+    if (CFramesHolder* holder = CFramesHolder::Create(sheet))
+    {
+        m_pSprite = NEW CSprite(holder);
+        m_pSprite->PlayAnimation("action", SPIDER_FPS, true);
+        CVec2 p(0.0f, 0.0f);
+        m_pPath->GetValue(p, 0.0f);
+        m_pSprite->SetPosition(CVP3Lock09_MiniGame::GetOrigin() + p);
+        m_pSprite->Update(0.0f);
+    }
+    if (!m_bHanging)
+        m_fTimer = 0.0f;
+}
+
+CVP3Lock09_MiniGame_Spider::~CVP3Lock09_MiniGame_Spider()
+{
+    delete m_pSprite;
+    delete m_pPath;
+}
+
+void CVP3Lock09_MiniGame_Spider::Update(float dt)
+{
+    float t = 0.0f;
+    if (!SpiderClockStep(m_bMoving, m_fTimer, dt, m_pPath->GetEndTime(), m_bHanging != 0, t) || !m_pSprite)
+        return;
+    m_pSprite->Update(dt);
+    SizeToFrame(*m_pSprite);
+    if (!m_bHanging)
+        m_pSprite->SetHotPoint(CVec2(m_pSprite->GetSize().x / 2.0f, m_pSprite->GetSize().y / 2.0f));
+    CVec2 p = m_pSprite->GetPosition() - CVP3Lock09_MiniGame::GetOrigin();
+    m_pPath->GetValue(p, t);
+    m_pSprite->SetPosition(CVP3Lock09_MiniGame::GetOrigin() + p);
+}
+
+void CVP3Lock09_MiniGame_Spider::Render()
+{
+    if (m_pSprite)
+        m_pSprite->Render();
+}
+
+CRect CVP3Lock09_MiniGame_Spider::GetRect() const
+{
+    // Without its sheet a spider is nowhere.
+    if (!m_pSprite)
+        return CRect();
+    return SpiderRect(m_pSprite->GetPosition(), m_pSprite->GetHotPoint(), m_pSprite->GetSize(), m_bHanging != 0);
+}
+
+// ---- CVP3Lock09_MiniGame -------------------------------------------------------------------
+
+CVP3Lock09_MiniGame::CVP3Lock09_MiniGame()
+    : m_pPiece(nullptr), m_bCarry(0), m_pRotor(nullptr), m_pPikes(), m_pTraps(), m_fPhase(0.0f), m_pSpiders(),
+      m_pButtons(), m_Segments()
+{
+}
+
+CVP3Lock09_MiniGame::~CVP3Lock09_MiniGame()
+{
+    Stop();
+}
+
+void CVP3Lock09_MiniGame::DeleteObjects()
+{
+    delete m_pPiece;
+    m_pPiece = nullptr;
+    DeleteAll(m_pButtons);
+    DeleteAll(m_pSpiders);
+    DeleteAll(m_pPikes);
+    DeleteAll(m_pTraps);
+    delete m_pRotor;
+    m_pRotor = nullptr;
+}
+
+void CVP3Lock09_MiniGame::Start()
+{
+    DeleteObjects();
+    s_Origin = ControlOrigin(*this);
+    m_bCarry = 0;
+    CFramesHolder* sheet = CFramesHolder::Create(SHEET);
+    if (sheet)
+    {
+        for (uint32_t i = 0; i < PIKE_COUNT; ++i)
+        {
+            m_pPikes[i] = NEW COverlaySprite(NEW CFramesHolder(*sheet), PIKES[i]);
+            m_pPikes[i]->Move(s_Origin);
+        }
+        m_pRotor = FrameSprite(*sheet, ROTOR_FRAME);
+        m_pRotor->SetHotPoint(ROTOR_HOT_POINT);
+        m_pRotor->SetPosition(s_Origin + ROTOR_POSITION);
+    }
+    if (CFramesHolder* pieceSheet = CFramesHolder::Create(PIECE_SHEET))
+    {
+        m_pPiece = NEW CSprite(pieceSheet);
+        SizeToFrame(*m_pPiece);
+        m_pPiece->SetPosition(s_Origin + START_POINT);
+        m_pPiece->SetHotPoint(CVec2(m_pPiece->GetSize().x / 2.0f, m_pPiece->GetSize().y / 2.0f));
+        m_pPiece->PlayAnimation("idle", PIECE_FPS, true);
+    }
+    if (sheet)
+    {
+        for (uint32_t i = 0; i < TRAP_COUNT; ++i)
+        {
+            m_pTraps[i] = FrameSprite(*sheet, TRAP_FRAMES[i]);
+            m_pTraps[i]->SetRotation(TRAP_ROTATIONS[i]);
+        }
+    }
+    for (Segment& s : m_Segments)
+        s.start.SetZero(), s.end.SetZero();
+    if (sheet)
+        for (uint32_t i = 0; i < BUTTON_COUNT; ++i)
+        {
+            m_pButtons[i] = FrameSprite(*sheet, BUTTON_FRAMES[i]);
+            m_pButtons[i]->SetPosition(s_Origin + BUTTON_POSITIONS[i]);
+            m_pButtons[i]->SetColor(CColor(UNLIT));
+        }
+    delete sheet;
+    for (uint32_t i = 0; i < SPIDER_COUNT; ++i)
+        m_pSpiders[i] = NEW CVP3Lock09_MiniGame_Spider(SPIDERS[i].sheet, SPIDERS[i], SPIDERS[i].hanging);
+    CVP3MiniGame::Start();
+}
+
+void CVP3Lock09_MiniGame::Stop()
+{
+    DeleteObjects();
+    CVP3MiniGame::Stop();
+}
+
+bool CVP3Lock09_MiniGame::IsButtonLit(uint32_t i) const
+{
+    return i < BUTTON_COUNT && m_pButtons[i] && m_pButtons[i]->GetColor().value == LIT;
+}
+
+CRect CVP3Lock09_MiniGame::GetPieceRect() const
+{
+    return m_pPiece ? PieceRect(m_pPiece->GetPosition(), m_pPiece->GetHotPoint(), m_pPiece->GetSize()) : CRect();
+}
+
+bool CVP3Lock09_MiniGame::Update(float dt)
+{
+    if (UpdateSkipButton(dt))
+    {
+        Stop();
+        return false;
+    }
+    // Without its sprites (Start found no sheets) there is nothing to play; the skip button ends it.
+    if (!m_pPiece || !m_pRotor)
+    {
+        UpdateWinScreen(dt);
+        return false;
+    }
+    const CVec2 cursor = MiniGameCursorPoint();
+    if (!m_bCarry && CMouse::HasEvent(EVENT_LEFT_RELEASE) && m_pPiece->HitTest(cursor))
+    {
+        m_bCarry = 1;
+        CMouse::ConsumeEvent(EVENT_LEFT_RELEASE);
+    }
+    if (CGameCursor* gameCursor = CGameApp::GetCursor())
+        gameCursor->Visible() = m_bCarry ? 0 : 1;
+
+    m_pRotor->Update(dt);
+    m_pRotor->SetRotation(m_pRotor->GetRotation() - dt * ROTOR_SPEED);
+    RotorSegments(m_pRotor->GetPosition(), m_pRotor->GetRotation(), m_Segments);
+    if (m_pTraps[0])
+    {
+        CMatrix3 m;
+        m_pTraps[0]->GetTransform(m);
+        Trap0Segments(m, m_pTraps[0]->GetSize(), &m_Segments[ROTOR_ARM_COUNT]);
+    }
+
+    for (CVP3Lock09_MiniGame_Spider* spider : m_pSpiders)
+        spider->Update(dt);
+    if (m_bCarry)
+        m_pPiece->SetPosition(cursor);
+    m_pPiece->Update(dt);
+    if (!UpdateTraps(dt))
+        return false;
+    for (COverlaySprite* pike : m_pPikes)
+        if (pike)
+            pike->Update(dt);
+    for (CSprite* button : m_pButtons)
+        if (button)
+            button->Update(dt);
+
+    if (m_bCarry && !TestCollisions())
+        return false;
+
+    bool allLit = true;
+    for (uint32_t i = 0; i < BUTTON_COUNT; ++i)
+        allLit = allLit && IsButtonLit(i);
+    if (!IsWon() && allLit && !Win())
+        return false;
+    UpdateWinScreen(dt);
+    return false;
+}
+
+bool CVP3Lock09_MiniGame::UpdateTraps(float dt)
+{
+    const uint32_t events = AdvancePhase(m_fPhase, dt);
+    if ((events & QUARN_OFF) && !RaiseBool(EVENT_QUARN, false))
+        return false;
+    if ((events & QUARN_ON) && !RaiseBool(EVENT_QUARN, true))
+        return false;
+    if ((events & SKULL_OFF) && !RaiseBool(EVENT_SKULL, false))
+        return false;
+    if ((events & SKULL_ON) && !RaiseBool(EVENT_SKULL, true))
+        return false;
+    const float a = TrapCurve(m_fPhase);
+    const float b = TrapCurve(SkullPhase(m_fPhase));
+    for (uint32_t i = 0; i < TRAP_COUNT; ++i)
+        if (m_pTraps[i])
+        {
+            m_pTraps[i]->SetPosition(s_Origin + TrapPosition(i, a, b));
+            m_pTraps[i]->Update(dt);
+        }
+    return true;
+}
+
+void CVP3Lock09_MiniGame::GetObstacles(Obstacles& out) const
+{
+    for (uint32_t i = 0; i < SPIDER_COUNT; ++i)
+        out.spiders[i] = m_pSpiders[i] ? m_pSpiders[i]->GetRect() : CRect();
+    for (uint32_t i = 1; i < TRAP_COUNT; ++i)
+        out.traps[i - 1] =
+            m_pTraps[i] ? TrapRect(i, m_pTraps[i]->GetPosition(), m_pTraps[i]->GetSize()) : CRect();
+    for (uint32_t i = 0; i < SEGMENT_COUNT; ++i)
+        out.segments[i] = m_Segments[i];
+    out.walls[0] = {WALL_A, WALL_A_POINTS};
+    out.walls[1] = {WALL_B, WALL_B_POINTS};
+    out.origin = s_Origin;
+    out.height = ControlSize(*this).y;
+}
+
+bool CVP3Lock09_MiniGame::TestCollisions()
+{
+    Obstacles obstacles;
+    GetObstacles(obstacles);
+    const CRect piece = GetPieceRect();
+    if (PieceHits(piece, obstacles))
+    {
+        m_bCarry = 0;
+        m_pPiece->SetPosition(s_Origin + START_POINT);
+        return RaiseMiniGameEvent(EVENT_DIE);
+    }
+    for (CSprite* button : m_pButtons)
+    {
+        if (!button || button->GetColor().value != UNLIT)
+            continue;
+        const CRect r(button->GetPosition(), button->GetPosition() + button->GetSize());
+        if (!RectsOverlap(r, piece))
+            continue;
+        button->SetColor(CColor(LIT));
+        if (!RaiseMiniGameEvent(EVENT_BUTTON))
+            return false;
+    }
+    return true;
+}
+
+void CVP3Lock09_MiniGame::Render()
+{
+    if (!BeginRender())
+        return;
+    SetControlViewport(*this);
+    for (CSprite* button : m_pButtons)
+        if (button)
+            button->Render();
+    if (m_pPiece)
+        m_pPiece->Render();
+    if (m_pRotor)
+        m_pRotor->Render();
+    for (CSprite* trap : m_pTraps)
+        if (trap)
+            trap->Render();
+    for (COverlaySprite* pike : m_pPikes)
+        if (pike)
+            pike->Render();
+    for (CVP3Lock09_MiniGame_Spider* spider : m_pSpiders)
+        if (spider)
+            spider->Render();
+    RenderWinScreen();
+    RestoreViewport();
+}
+
+void CVP3Lock09_MiniGame::RenderHud()
+{
+    RenderClock();
+}

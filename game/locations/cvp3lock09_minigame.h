@@ -119,3 +119,80 @@ bool PieceHits(const CRect& piece, const Obstacles& obstacles);
 // time along it. A crawling spider draws its next rest when a run ends.
 bool SpiderClockStep(uint8_t& moving, float& timer, float dt, float endTime, bool hanging, float& pathTime);
 } // namespace Lock09
+
+// A spider of the maze: it runs its path from the mini-game's origin, hanging ones without a
+// rest, crawling ones resting between runs.
+class CVP3Lock09_MiniGame_Spider
+{
+public:
+    CVP3Lock09_MiniGame_Spider(const char* sheet, const Lock09::SpiderDesc& path, bool hanging);
+    ~CVP3Lock09_MiniGame_Spider();
+    CVP3Lock09_MiniGame_Spider(const CVP3Lock09_MiniGame_Spider&) = delete;
+    CVP3Lock09_MiniGame_Spider& operator=(const CVP3Lock09_MiniGame_Spider&) = delete;
+
+    void Update(float dt);
+    void Render();
+    CRect GetRect() const;
+
+    const CSprite* GetSprite() const { return m_pSprite; }
+    bool IsMoving() const { return m_bMoving != 0; }
+    float GetTimer() const { return m_fTimer; }
+    bool IsHanging() const { return m_bHanging != 0; }
+
+private:
+    CSprite* m_pSprite;
+    uint8_t m_bMoving;
+    float m_fTimer;
+    linear_interpolator* m_pPath;
+    uint8_t m_bHanging;
+};
+
+class CVP3Lock09_MiniGame : public CVP3MiniGame
+{
+public:
+    CVP3Lock09_MiniGame();
+    ~CVP3Lock09_MiniGame() override;
+
+    void Render() override;
+    bool Update(float dt) override;
+    void Start() override;
+    void Stop() override;
+    void RenderHud();
+
+    // The control's corner on the screen, set by Start; the spiders and walls count from it.
+    static const CVec2& GetOrigin() { return s_Origin; }
+
+    const CSprite* GetPiece() const { return m_pPiece; }
+    bool IsCarrying() const { return m_bCarry != 0; }
+    const CSprite* GetRotor() const { return m_pRotor; }
+    const CSprite* GetTrap(uint32_t i) const { return i < Lock09::TRAP_COUNT ? m_pTraps[i] : nullptr; }
+    float GetPhase() const { return m_fPhase; }
+    const CVP3Lock09_MiniGame_Spider* GetSpider(uint32_t i) const
+    {
+        return i < Lock09::SPIDER_COUNT ? m_pSpiders[i] : nullptr;
+    }
+    const CSprite* GetButton(uint32_t i) const { return i < Lock09::BUTTON_COUNT ? m_pButtons[i] : nullptr; }
+    bool IsButtonLit(uint32_t i) const;
+    const Lock09::Segment& GetSegment(uint32_t i) const { return m_Segments[i % Lock09::SEGMENT_COUNT]; }
+    // The obstacles as the last update tested them.
+    void GetObstacles(Lock09::Obstacles& out) const;
+    CRect GetPieceRect() const;
+
+private:
+    // False when an event switched the scene.
+    bool UpdateTraps(float dt);
+    bool TestCollisions();
+    void DeleteObjects();
+
+    CSprite* m_pPiece;
+    uint8_t m_bCarry;
+    CSprite* m_pRotor;
+    COverlaySprite* m_pPikes[Lock09::PIKE_COUNT];
+    CSprite* m_pTraps[Lock09::TRAP_COUNT];
+    float m_fPhase;
+    CVP3Lock09_MiniGame_Spider* m_pSpiders[Lock09::SPIDER_COUNT];
+    CSprite* m_pButtons[Lock09::BUTTON_COUNT];
+    Lock09::Segment m_Segments[Lock09::SEGMENT_COUNT];
+
+    static CVec2 s_Origin;
+};

@@ -8,6 +8,7 @@
 #include "game/locations/cvp3com05.h"
 #include "game/locations/cvp3com06.h"
 #include "game/locations/cvp3lock07.h"
+#include "game/locations/cvp3lock09.h"
 
 #include <cstring>
 
@@ -20,7 +21,7 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc05", 1, &CreateDataLocation},
     {"loc07", 1, &CreateLock07},
     {"com02", 2, &CreateComicsPage<CVP3Com02>},
-    {"loc09", 2, &CreateDataLocation},
+    {"loc09", 2, &CreateLock09},
     {"loc11", 2, &CreateDataLocation},
     {"loc13", 2, &CreateDataLocation},
     {"loc15", 2, &CreateDataLocation},
