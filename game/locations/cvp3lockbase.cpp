@@ -10,22 +10,15 @@
 #include "engine/graphics/renderitem.h"
 #include "engine/gui/cguiwindow.h"
 #include "engine/gui/cimagebtnctrl.h"
-#include "engine/gui/cimagectrl.h"
 #include "engine/gui/ctextctrl.h"
 #include "game/cactor.h"
 #include "game/cgameapp.h"
-#include "game/cgamecursor.h"
 #include "game/cscriptsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3localizer.h"
 #include "game/cvp3minigame.h"
 
 #include <cstdio>
-
-namespace
-{
-const char* const FINISH_EVENT = "%s_OnMiniGameFinish";
-} // namespace
 
 CVP3LockBase::CVP3LockBase(const LocationDesc& desc, CVP3MiniGame* miniGame)
     : CVP3Location(desc.name), m_Desc(desc), m_pMiniGame(miniGame)
@@ -192,10 +185,7 @@ void CVP3LockBase::SetupCamera()
 void CVP3LockBase::StopMiniGame()
 {
     if (m_pMiniGame)
-        m_pMiniGame->Stop();
-    CGameCursor* cursor = CGameApp::GetCursor();
-    if (cursor && IsInputLocked())
-        cursor->SetMode(CGameCursor::MODE_WAIT);
+        CVP3Location::StopMiniGame(*m_pMiniGame);
 }
 
 void CVP3LockBase::StartMiniGame()
@@ -272,48 +262,7 @@ bool CVP3LockBase::UpdateScenePart(float dt)
 
 bool CVP3LockBase::UpdateMiniGameCycle(float dt)
 {
-    if (!m_pMiniGame)
-        return true;
-    if (m_pFadeWnd && m_pFadeWnd->IsActive())
-    {
-        if (m_uMode == MODE_FADE_IN)
-            m_fFade = m_fFade + dt < FADE_TIME ? m_fFade + dt : FADE_TIME;
-        else if (m_uMode == MODE_FADE_OUT)
-            m_fFade = m_fFade - dt > 0.0f ? m_fFade - dt : 0.0f;
-        if (CImageCtrl* background = m_pFadeWnd->FindControlAs<CImageCtrl>("background"))
-        {
-            const float a = m_fFade / FADE_TIME * 255.0f;
-            const uint32_t alpha = a <= 0.0f ? 0u : a >= 255.0f ? 255u : uint32_t(a);
-            background->SetColor((alpha << 24) | 0x00FFFFFFu);
-        }
-        m_pFadeWnd->Update(dt);
-    }
-    if (IsMiniGameShown())
-    {
-        // The mini-game control runs inside the window; its events may switch the scene.
-        const uint32_t changes = CGameApp::GetSceneChangeCount();
-        m_pMiniGameWnd->Update(dt);
-        if (CGameApp::GetSceneChangeCount() != changes)
-            return false;
-    }
-    if (m_uMode == MODE_FADE_IN && m_fFade >= FADE_TIME)
-    {
-        SetMode(MODE_MINI_GAME);
-        const uint32_t changes = CGameApp::GetSceneChangeCount();
-        m_pMiniGame->Start();
-        return CGameApp::GetSceneChangeCount() == changes;
-    }
-    if (m_uMode == MODE_MINI_GAME && m_pMiniGame->IsFinished())
-    {
-        SetMode(MODE_FADE_OUT);
-        return RaiseEvent(FINISH_EVENT, nullptr, 0);
-    }
-    if (m_uMode == MODE_FADE_OUT && m_fFade <= 0.0f)
-    {
-        SetMode(MODE_SCENE);
-        StopMiniGame();
-    }
-    return true;
+    return !m_pMiniGame || CVP3Location::UpdateMiniGameCycle(dt, *m_pMiniGame);
 }
 
 bool CVP3LockBase::RenderScenePart()

@@ -36,7 +36,6 @@ class CFramesHolder;
 class CVP3LockBase : public CVP3Location
 {
 public:
-    static constexpr float FADE_TIME = 1.0f;
     static const int FILE_NAME_SIZE = 64;
 
     const LocationDesc& GetDesc() const { return m_Desc; }

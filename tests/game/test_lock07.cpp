@@ -119,5 +119,17 @@ TEST_F(Lock07Play, SkipsTheMiniGameAfterAMinute)
     EXPECT_TRUE(PlayTo("com02", [this] { SolveStep(); }, true));
     EXPECT_TRUE(LeftFor("loc07", "com02", false));
 }
+// Each event the mini-game raises (and the win and finish events around it) switching the scene
+// leaves nothing of the host in use.
+TEST_F(Lock07Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
+{
+    for (const char* event : {"loc07_MiniGameRatAction", "loc07_MiniGameMuhoboikaAction", "loc07_MiniGameRatShock",
+                              "onMiniGameWin", "loc07_OnMiniGameFinish"})
+    {
+        SCOPED_TRACE(event);
+        EXPECT_TRUE(SwitchesInside("loc07", event, [this] { SolveStep(); }));
+        Stop();
+    }
+}
 #endif
 } // namespace

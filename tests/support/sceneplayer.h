@@ -138,6 +138,50 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // Enters the scene, makes the handler of the event start another scene, starts the mini-game
+    // and plays it with the solver until the event switched the scene; then runs on a while, so
+    // that anything of the unloaded host still in use shows (under the sanitizers).
+    ::testing::AssertionResult SwitchesInside(const char* scene, const std::string& event, const Solver& solver,
+                                              const char* other = "loc03", float limit = 300.0f)
+    {
+        if (!EnterScene(scene))
+            return ::testing::AssertionFailure() << "could not enter " << scene;
+        Lua("function " + event + "(...) StartLocation('" + other + "') end");
+        Lua("StartMiniGame()");
+        const float end = GameTime() + limit;
+        while (GameIsRunning() && GameTime() < end)
+        {
+            CVP3Location* l = CGameApp::GetCurrentLocation();
+            if (!l || std::string(l->GetName()) != scene)
+                break;
+            if (l->GetMode() != CVP3Location::MODE_MINI_GAME)
+            {
+                Step();
+                continue;
+            }
+            CVP3MiniGame* game = MiniGameOf(l);
+            if (game && game->IsWon())
+            {
+                MoveTo(512, 300);
+                PressHere();
+                ReleaseHere();
+                continue;
+            }
+            const uint32_t before = s_uPasses;
+            solver();
+            if (s_uPasses == before)
+                Step();
+        }
+        CVP3Location* l = CGameApp::GetCurrentLocation();
+        if (!l || std::string(l->GetName()) != other)
+            return ::testing::AssertionFailure() << event << " did not switch to " << other;
+        Step(25);
+        l = CGameApp::GetCurrentLocation();
+        if (!l || std::string(l->GetName()) != other || CGameApp::GetState() != CGameApp::STATE_LOCATION)
+            return ::testing::AssertionFailure() << "the game left " << other << " after " << event;
+        return ::testing::AssertionSuccess();
+    }
+
     // The current player's last location as the players file holds it.
     std::string SavedLocation()
     {
@@ -307,7 +351,7 @@ private:
                 return "a click on skip";
             }
             Step();
-            return "";
+            return "the wait for the skip button";
         }
         const uint32_t before = s_uPasses;
         solver();
