@@ -317,9 +317,10 @@ CVec2 CVP3Lock09_MiniGame::s_Origin(0.0f, 0.0f);
 
 // ---- CVP3Lock09_MiniGame_Spider ------------------------------------------------------------
 
-CVP3Lock09_MiniGame_Spider::CVP3Lock09_MiniGame_Spider(const char* sheet, const SpiderDesc& path, bool hanging)
-    : m_pSprite(nullptr), m_bMoving(0), m_fTimer(CRandom::GetFloat() * SPIDER_REST), m_pPath(NEW linear_interpolator()),
-      m_bHanging(hanging ? 1 : 0)
+CVP3Lock09_MiniGame_Spider::CVP3Lock09_MiniGame_Spider(const char* sheet, const SpiderDesc& path,
+                                                       bool hanging)
+    : m_pSprite(nullptr), m_bMoving(0), m_fTimer(CRandom::GetFloat() * SPIDER_REST),
+      m_pPath(NEW linear_interpolator()), m_bHanging(hanging ? 1 : 0)
 {
     m_pPath->SetKeys(path.times, path.points, path.count);
     if (CFramesHolder* holder = CFramesHolder::Create(sheet))
@@ -366,7 +367,8 @@ CRect CVP3Lock09_MiniGame_Spider::GetRect() const
     // Without its sheet a spider is nowhere.
     if (!m_pSprite)
         return CRect();
-    return SpiderRect(m_pSprite->GetPosition(), m_pSprite->GetHotPoint(), m_pSprite->GetSize(), m_bHanging != 0);
+    return SpiderRect(m_pSprite->GetPosition(), m_pSprite->GetHotPoint(), m_pSprite->GetSize(),
+                      m_bHanging != 0);
 }
 
 // ---- CVP3Lock09_MiniGame -------------------------------------------------------------------
@@ -455,7 +457,8 @@ bool CVP3Lock09_MiniGame::IsButtonLit(uint32_t i) const
 
 CRect CVP3Lock09_MiniGame::GetPieceRect() const
 {
-    return m_pPiece ? PieceRect(m_pPiece->GetPosition(), m_pPiece->GetHotPoint(), m_pPiece->GetSize()) : CRect();
+    return m_pPiece ? PieceRect(m_pPiece->GetPosition(), m_pPiece->GetHotPoint(), m_pPiece->GetSize())
+                    : CRect();
 }
 
 bool CVP3Lock09_MiniGame::Update(float dt)

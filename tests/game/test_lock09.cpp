@@ -12,8 +12,8 @@ using namespace Lock09;
 #ifdef VP3_DEMO_DIR
 // The demo's route through the maze, in pixels from the play area's corner: it passes each button
 // and stays clear of everything that moves (the rules' tests check that).
-const CVec2 ROUTE[] = {{65, 120},  {140, 120}, {140, 369}, {48, 369},  {48, 430},  {548, 430},
-                       {548, 375}, {564, 375}, {564, 142}, {605, 142}, {605, 84},  {566, 84}};
+const CVec2 ROUTE[] = {{65, 120},  {140, 120}, {140, 369}, {48, 369},  {48, 430}, {548, 430},
+                       {548, 375}, {564, 375}, {564, 142}, {605, 142}, {605, 84}, {566, 84}};
 const float STEP = 8.0f; // pixels per move of the pointer (two passes)
 
 class Lock09Play : public ScenePlayTest
@@ -68,9 +68,40 @@ TEST_F(Lock09Play, PlaysFromItsStartToTheNextScene)
 TEST_F(Lock09Play, SkipsTheMiniGameAfterAMinute)
 {
     ASSERT_TRUE(EnterScene("loc09"));
-    EXPECT_TRUE(PlayTo("loc11", [this] { SolveStep(); }, true));
+    EXPECT_TRUE(PlayTo(
+        "loc11", [this] { SolveStep(); }, true));
     EXPECT_TRUE(LeftFor("loc09", "loc11", false));
 }
 
+struct SwitchCase
+{
+    const char* event;
+    bool intoTheWall; // the event needs a death
+};
+
+class Lock09Switch : public Lock09Play, public ::testing::WithParamInterface<SwitchCase>
+{
+};
+
+TEST_P(Lock09Switch, TheEventMaySwitchTheScene)
+{
+    const CVec2 intoTheWall[] = {{65, 120}, {0, 120}};
+    const bool wall = GetParam().intoTheWall;
+    EXPECT_TRUE(SwitchesInside("loc09", GetParam().event,
+                               [&]
+                               {
+                                   if (wall)
+                                       SolveStep(intoTheWall, std::size(intoTheWall));
+                                   else
+                                       SolveStep();
+                               }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, Lock09Switch,
+                         ::testing::Values(SwitchCase{"loc09_MiniGameDie", true},
+                                           SwitchCase{"loc09_MiniGameButtonClick", false},
+                                           SwitchCase{"loc09_QuarnAction", false},
+                                           SwitchCase{"loc09_SkullAction", false},
+                                           SwitchCase{"onMiniGameWin", false}));
 #endif
 } // namespace

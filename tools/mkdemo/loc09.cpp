@@ -171,7 +171,8 @@ MKDEMO_SCENE("loc09")
 {
     TableContent(content, CVP3Lock09::DESC);
     content.game = PlayArea(set);
-    content.record = "targets = " + LuaList(TableTargets(CVP3Lock09::DESC)) + ", trophies = {kon = \"unicorn\"}" +
+    content.record = "targets = " + LuaList(TableTargets(CVP3Lock09::DESC)) +
+                     ", trophies = {kon = \"unicorn\"}" +
                      ", hidden = {\"lion\"}, overlays = {\"lion\", \"luna_shine\", \"solnce_shine\"}" +
                      ", actors = " + LuaList(TableActors(CVP3Lock09::DESC)) +
                      ", give = {{zone = \"dog\", object = \"lion\"}}" +
