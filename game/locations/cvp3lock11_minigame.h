@@ -5,6 +5,7 @@
 
 #include "engine/ecore/cbbox.h"
 #include "engine/ecore/cmatrix4.h"
+#include "engine/ecore/cray.h"
 #include "engine/ecore/cvec3.h"
 #include "game/coverlaysprite.h"
 #include "game/cvp3minigame.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 class CMeshInstance;
+struct RenderItem;
 
 // The rules, apart from meshes and input. World units; the board spans -3 to 3 in x and z.
 namespace Lock11
@@ -66,3 +68,79 @@ enum : uint32_t
 };
 uint32_t KeyExit(const CVec3& position, bool moving, bool won);
 } // namespace Lock11
+
+// One sarcophagus: its mesh, the world matrix the mesh points at, and what is left of its slide.
+class CVP3Lock11_Sarcophagus
+{
+public:
+    CVP3Lock11_Sarcophagus();
+    ~CVP3Lock11_Sarcophagus();
+    CVP3Lock11_Sarcophagus(const CVP3Lock11_Sarcophagus&) = delete;
+    CVP3Lock11_Sarcophagus& operator=(const CVP3Lock11_Sarcophagus&) = delete;
+
+    void Update(float dt);
+    bool IsMoving() const { return Lock11::IsMoving(m_vMove); }
+    void SetMove(const CVec3& move) { m_vMove = move; }
+    // The distance along the ray to the mesh's world box, -1 on a miss (always without a mesh).
+    float IntersectRay(const CRay& ray) const;
+
+    // The mesh's box in the world as its last update left it; empty without a mesh.
+    CBBox GetWorldBox() const;
+    CMeshInstance* GetMesh() const { return m_pMesh; }
+    const CMatrix4& GetTransform() const { return m_Transform; }
+    CVec3 GetPosition() const { return CVec3(m_Transform.m[12], m_Transform.m[13], m_Transform.m[14]); }
+    const CVec3& GetMove() const { return m_vMove; }
+
+    // Start: the mesh loaded and pointed at the matrix, which the layout row sets.
+    void Place(const Lock11::PieceDesc& desc);
+    void DeleteMesh();
+
+private:
+    CMeshInstance* m_pMesh;
+    CMatrix4 m_Transform;
+    CVec3 m_vMove;
+};
+
+class CVP3Lock11_MiniGame : public CVP3MiniGame
+{
+public:
+    CVP3Lock11_MiniGame();
+    ~CVP3Lock11_MiniGame() override;
+
+    void Render() override;
+    bool Update(float dt) override;
+    void Start() override;
+    void Stop() override;
+    void RenderHud();
+    void SetupCamera();
+    void SetupLights(RenderItem& item);
+    // False when an event switched the scene.
+    bool HandleInput();
+    void UpdateMoveFlags();
+
+    const CVP3Lock11_Sarcophagus& GetSarcophagus(uint32_t i) const
+    {
+        return m_Sarcophagi[i % Lock11::PIECE_COUNT];
+    }
+    // The selected piece's index, -1 for none.
+    int GetSelected() const;
+    bool CanForward() const { return m_bCanForward != 0; }
+    bool CanBack() const { return m_bCanBack != 0; }
+    CMeshInstance* GetArrow(uint32_t i) const { return i < 2 ? m_pArrows[i] : nullptr; }
+    const CMatrix4& GetArrowMatrix(uint32_t i) const { return m_ArrowMatrix[i % 2]; }
+    const COverlaySprite* GetWall(uint32_t i) const { return i < Lock11::WALL_COUNT ? m_pWalls[i] : nullptr; }
+    // The ray from the camera's eye through a point of the screen (pixels), as the input takes it.
+    CRay CursorRay(const CVec2& point) const;
+
+private:
+    void DeleteObjects();
+    void QueueMesh(RenderItem& item, CMeshInstance* mesh);
+
+    CVP3Lock11_Sarcophagus m_Sarcophagi[Lock11::PIECE_COUNT];
+    CMeshInstance* m_pArrows[2];
+    CMatrix4 m_ArrowMatrix[2];
+    uint8_t m_bCanForward;
+    uint8_t m_bCanBack;
+    CVP3Lock11_Sarcophagus* m_pSelected;
+    COverlaySprite* m_pWalls[Lock11::WALL_COUNT];
+};

@@ -9,6 +9,7 @@
 #include "game/locations/cvp3com06.h"
 #include "game/locations/cvp3lock07.h"
 #include "game/locations/cvp3lock09.h"
+#include "game/locations/cvp3lock11.h"
 
 #include <cstring>
 
@@ -22,7 +23,7 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc07", 1, &CreateLock07},
     {"com02", 2, &CreateComicsPage<CVP3Com02>},
     {"loc09", 2, &CreateLock09},
-    {"loc11", 2, &CreateDataLocation},
+    {"loc11", 2, &CreateLock11},
     {"loc13", 2, &CreateDataLocation},
     {"loc15", 2, &CreateDataLocation},
     {"loc16", 2, &CreateDataLocation},
