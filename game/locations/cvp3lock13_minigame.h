@@ -48,3 +48,47 @@ CVec2 KeepInside(const CVec2& position, const CVec2& origin, const CVec2& size);
 CSprite* TakeLoose(CSprite* loose[PART_COUNT], uint32_t index);
 bool PutLoose(CSprite* loose[PART_COUNT], CSprite* part);
 } // namespace Lock13
+
+class CVP3Lock13_MiniGame : public CVP3MiniGame
+{
+public:
+    CVP3Lock13_MiniGame();
+    ~CVP3Lock13_MiniGame() override;
+
+    void Render() override;
+    bool Update(float dt) override;
+    void Start() override;
+    void Stop() override;
+    void RenderHud();
+
+    void CreateParts();
+    void UpdateSelection();
+    // False when an event switched the scene.
+    bool UpdateHeld();
+    void PlaceButtons();
+    bool TryDrop();
+
+    // A render-target point lies on the part: inside its quad, and opaque where it has a mask.
+    bool IsOnPart(const CSprite& part, const CVec2& point) const;
+
+    const CSprite* GetPlaced(uint32_t i) const { return i < Lock13::PART_COUNT ? m_pPlaced[i] : nullptr; }
+    const CSprite* GetLoose(uint32_t i) const { return i < Lock13::PART_COUNT ? m_pFree[i] : nullptr; }
+    const CSprite* GetHeld() const { return m_pHeld; }
+    bool IsDragging() const { return m_bDragging != 0; }
+    const CImageBtnCtrl* GetLeft() const { return m_pLeft; }
+    const CImageBtnCtrl* GetRight() const { return m_pRight; }
+    const CGuiWindow* GetTurnWindow() const { return m_pTurnWindow; }
+
+private:
+    void DeleteParts();
+
+    CSprite* m_pPlaced[Lock13::PART_COUNT];
+    CSprite* m_pFree[Lock13::PART_COUNT];
+    CSprite* m_pHeld;
+    uint8_t m_bDragging;
+    CVec2 m_vGrab;
+    CImageBtnCtrl* m_pLeft;
+    CImageBtnCtrl* m_pRight;
+    CGuiWindow* m_pTurnWindow;
+    const uint8_t* m_pAlphaMask;
+};

@@ -10,6 +10,7 @@
 #include "game/locations/cvp3lock07.h"
 #include "game/locations/cvp3lock09.h"
 #include "game/locations/cvp3lock11.h"
+#include "game/locations/cvp3lock13.h"
 
 #include <cstring>
 
@@ -24,7 +25,7 @@ const SceneTableEntry g_SceneTable[] = {
     {"com02", 2, &CreateComicsPage<CVP3Com02>},
     {"loc09", 2, &CreateLock09},
     {"loc11", 2, &CreateLock11},
-    {"loc13", 2, &CreateDataLocation},
+    {"loc13", 2, &CreateLock13},
     {"loc15", 2, &CreateDataLocation},
     {"loc16", 2, &CreateDataLocation},
     {"loc17", 1, &CreateDataLocation},
