@@ -1,7 +1,6 @@
 #include "game/locations/cvp3lock07.h"
 
 #include "engine/ecore/cmemmanager.h"
-#include "engine/graphics/comnilight.h"
 #include "engine/graphics/renderitem.h"
 
 const LocationActorDesc CVP3Lock07::ACTORS[5] = {
@@ -153,11 +152,5 @@ void CVP3Lock07::Render()
 void CVP3Lock07::SetupLights(RenderItem& item)
 {
     static COmniLight lights[3];
-    CBaseLightSource* slots[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        SetPointLight(lights[i], LIGHTS[i]);
-        slots[i] = &lights[i];
-    }
-    PutLights(item, slots, 3, AMBIENT);
+    PutPointLights(item, lights, LIGHTS, AMBIENT);
 }

@@ -23,13 +23,13 @@
 //   below), and sets the ambient colour.
 // - Enter the class's create function in the scene table (scenetable.cpp).
 
+#include "engine/graphics/comnilight.h"
 #include "game/cvp3location.h"
 #include "game/locations/locationtables.h"
 
 #include <cstdint>
 
 class CVP3MiniGame;
-class COmniLight;
 class CBaseLightSource;
 class CFramesHolder;
 
@@ -96,8 +96,22 @@ protected:
 
     // SetupLights helpers: the lights into the item's slots from slot 0 (the others null), and
     // the ambient colour.
-    static void PutLights(RenderItem& item, CBaseLightSource* const* lights, uint32_t count, uint32_t ambient);
+    static void PutLights(RenderItem& item, CBaseLightSource* const* lights, uint32_t count,
+                          uint32_t ambient);
     static void SetPointLight(COmniLight& light, const PointLightDesc& desc);
+    // Point lights only: each set from its row, then put.
+    template <size_t N>
+    static void PutPointLights(RenderItem& item, COmniLight (&lights)[N], const PointLightDesc (&rows)[N],
+                               uint32_t ambient)
+    {
+        CBaseLightSource* slots[N];
+        for (size_t i = 0; i < N; ++i)
+        {
+            SetPointLight(lights[i], rows[i]);
+            slots[i] = &lights[i];
+        }
+        PutLights(item, slots, uint32_t(N), ambient);
+    }
 
     const LocationDesc& m_Desc;
     CVP3MiniGame* m_pMiniGame;
