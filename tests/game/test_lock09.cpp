@@ -14,7 +14,7 @@ using namespace Lock09;
 // and stays clear of everything that moves (the rules' tests check that).
 const CVec2 ROUTE[] = {{65, 120},  {140, 120}, {140, 369}, {48, 369},  {48, 430}, {548, 430},
                        {548, 375}, {564, 375}, {564, 142}, {605, 142}, {605, 84}, {566, 84}};
-const float STEP = 8.0f; // pixels per move of the pointer (two passes)
+const float STEP = 16.0f; // pixels per move of the pointer (two passes): every point on the way is clear
 
 class Lock09Play : public ScenePlayTest
 {
@@ -73,35 +73,26 @@ TEST_F(Lock09Play, SkipsTheMiniGameAfterAMinute)
     EXPECT_TRUE(LeftFor("loc09", "loc11", false));
 }
 
-struct SwitchCase
+TEST_F(Lock09Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
 {
-    const char* event;
-    bool intoTheWall; // the event needs a death
-};
-
-class Lock09Switch : public Lock09Play, public ::testing::WithParamInterface<SwitchCase>
-{
-};
-
-TEST_P(Lock09Switch, TheEventMaySwitchTheScene)
-{
+    // A death needs the piece carried into a wall: straight left from the start.
     const CVec2 intoTheWall[] = {{65, 120}, {0, 120}};
-    const bool wall = GetParam().intoTheWall;
-    EXPECT_TRUE(SwitchesInside("loc09", GetParam().event,
-                               [&]
-                               {
-                                   if (wall)
-                                       SolveStep(intoTheWall, std::size(intoTheWall));
-                                   else
-                                       SolveStep();
-                               }));
+    for (const char* event : {"loc09_MiniGameDie", "loc09_MiniGameButtonClick", "loc09_QuarnAction",
+                              "loc09_SkullAction", "onMiniGameWin", "loc09_OnMiniGameFinish"})
+    {
+        SCOPED_TRACE(event);
+        m_Next = 1;
+        const bool wall = std::string(event) == "loc09_MiniGameDie";
+        EXPECT_TRUE(SwitchesInside("loc09", event,
+                                   [&]
+                                   {
+                                       if (wall)
+                                           SolveStep(intoTheWall, std::size(intoTheWall));
+                                       else
+                                           SolveStep();
+                                   }));
+        Stop();
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Events, Lock09Switch,
-                         ::testing::Values(SwitchCase{"loc09_MiniGameDie", true},
-                                           SwitchCase{"loc09_MiniGameButtonClick", false},
-                                           SwitchCase{"loc09_QuarnAction", false},
-                                           SwitchCase{"loc09_SkullAction", false},
-                                           SwitchCase{"onMiniGameWin", false}));
 #endif
 } // namespace

@@ -195,37 +195,35 @@ TEST_F(Lock11Play, TheSelectionHoldsWhileThePieceSlides)
     EXPECT_EQ(g->GetSelected(), 6) << "the selection follows the cursor again";
 }
 
-struct SwitchCase
+TEST_F(Lock11Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
 {
-    const char* event;
-    const char* handler; // replaces the switching handler; empty: any call switches
-};
-
-class Lock11Switch : public Lock11Play, public ::testing::WithParamInterface<SwitchCase>
-{
-};
-
-TEST_P(Lock11Switch, TheEventMaySwitchTheScene)
-{
-    bool first = true;
-    const SwitchCase c = GetParam();
-    EXPECT_TRUE(SwitchesInside("loc11", c.event,
-                               [&]
-                               {
-                                   if (first && *c.handler)
-                                       Lua(c.handler);
-                                   first = false;
-                                   SolveStep();
-                               }));
+    const struct
+    {
+        const char* event;
+        const char* handler; // replaces the switching handler; empty: any call switches
+    } cases[] = {
+        {"loc11_MoveSarcophagus", ""},
+        // Only when the key leaves by itself.
+        {"loc11_MoveSarcophagus",
+         "function loc11_MoveSarcophagus(out) if out then StartLocation('loc03') end end"},
+        {"onMiniGameWin", ""},
+        {"loc11_OnMiniGameFinish", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.event) + " " + c.handler);
+        m_Move = 0, m_Done = 0, m_Clicked = false;
+        bool first = true;
+        EXPECT_TRUE(SwitchesInside("loc11", c.event,
+                                   [&]
+                                   {
+                                       if (first && *c.handler)
+                                           Lua(c.handler);
+                                       first = false;
+                                       SolveStep();
+                                   }));
+        Stop();
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Events, Lock11Switch,
-    ::testing::Values(SwitchCase{"loc11_MoveSarcophagus", ""},
-                      // Only when the key leaves by itself.
-                      SwitchCase{
-                          "loc11_MoveSarcophagus",
-                          "function loc11_MoveSarcophagus(out) if out then StartLocation('loc03') end end"},
-                      SwitchCase{"onMiniGameWin", ""}));
 #endif
 } // namespace

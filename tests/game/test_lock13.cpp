@@ -169,24 +169,16 @@ TEST_F(Lock13Play, TheTopPartIsHeldAndADragStaysInsideThePlayArea)
     EXPECT_FALSE(g->IsDragging());
 }
 
-struct SwitchCase
+TEST_F(Lock13Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
 {
-    const char* event;
-};
-
-class Lock13Switch : public Lock13Play, public ::testing::WithParamInterface<SwitchCase>
-{
-};
-
-TEST_P(Lock13Switch, TheEventMaySwitchTheScene)
-{
-    EXPECT_TRUE(SwitchesInside("loc13", GetParam().event, [this] { SolveStep(); }));
+    for (const char* event : {"loc13_MiniGameTakePart", "loc13_MiniGameRotatePart", "loc13_MiniGameValidDrop",
+                              "onMiniGameWin", "loc13_OnMiniGameFinish"})
+    {
+        SCOPED_TRACE(event);
+        m_Phase = IDLE;
+        EXPECT_TRUE(SwitchesInside("loc13", event, [this] { SolveStep(); }));
+        Stop();
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Events, Lock13Switch,
-                         ::testing::Values(SwitchCase{"loc13_MiniGameTakePart"},
-                                           SwitchCase{"loc13_MiniGameRotatePart"},
-                                           SwitchCase{"loc13_MiniGameValidDrop"},
-                                           SwitchCase{"onMiniGameWin"}));
 #endif
 } // namespace
