@@ -2,7 +2,7 @@
 
 #include "engine/ecore/cmemmanager.h"
 #include "engine/graphics/cdirectionallight.h"
-#include "engine/graphics/renderitem.h"
+#include "game/locations/directionallights.h"
 
 #include <iterator>
 
@@ -70,8 +70,6 @@ const LocationDesc CVP3Lock09::DESC = {
     {CVec3(-2.93985f, 2.27616f, -9.25579f), CVec3(-0.3764f, 1.63863f, -3.75846f), 0.6024178f, 1.0f, 30.0f},
 };
 
-const CVec3 CVP3Lock09::LIGHT_DIRECTION(0.57838607f, -0.7945954f, 0.19343585f);
-
 LOCATION_TABLE_FITS(CVP3Lock09::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock09::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
 static_assert(std::size(CVP3Lock09::ACTIVE_ZONES) + std::size(CVP3Lock09::ACTIVE_OBJECTS) <=
@@ -83,14 +81,6 @@ CVP3Location* CreateLock09(const char*)
     return NEW CVP3Lock09();
 }
 
-void CVP3Lock09::PutCourtyardLight(RenderItem& item, CDirectionalLight& light)
-{
-    light.SetDirection(LIGHT_DIRECTION);
-    light.SetColor(LIGHT_COLOR);
-    CBaseLightSource* slots[] = {&light};
-    PutLights(item, slots, 1, AMBIENT);
-}
-
 CVP3Lock09::CVP3Lock09() : CVP3LockBase(DESC, &m_MiniGame)
 {
 }
@@ -100,41 +90,13 @@ CVP3Lock09::~CVP3Lock09()
     Unload();
 }
 
-bool CVP3Lock09::Load()
+void CVP3Lock09::RenderMiniGameHud()
 {
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
-    return true;
-}
-
-void CVP3Lock09::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock09::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock09::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
+    m_MiniGame.RenderHud();
 }
 
 void CVP3Lock09::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;
-    PutCourtyardLight(item, light);
+    PutDirectionalLight(item, light, DIRECTIONAL_LIGHT_09);
 }

@@ -7,7 +7,7 @@
 #include "engine/graphics/crenderqueue.h"
 #include "game/cgameapp.h"
 #include "game/coverlaysprite.h"
-#include "game/locations/cvp3lock09.h"
+#include "game/locations/directionallights.h"
 #include "game/locations/minigameutil.h"
 
 #include <iterator>
@@ -190,12 +190,6 @@ bool CVP3Lock11::Load()
     return true;
 }
 
-void CVP3Lock11::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
 void CVP3Lock11::Update(float dt)
 {
     if (IsSceneShown())
@@ -217,16 +211,13 @@ void CVP3Lock11::Update(float dt)
     UpdateCursor(dt);
 }
 
-void CVP3Lock11::Render()
+void CVP3Lock11::RenderMiniGameHud()
 {
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
+    m_MiniGame.RenderHud();
 }
 
 void CVP3Lock11::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;
-    CVP3Lock09::PutCourtyardLight(item, light);
+    PutDirectionalLight(item, light, DIRECTIONAL_LIGHT_09);
 }

@@ -2,7 +2,7 @@
 
 #include "engine/ecore/cmemmanager.h"
 #include "engine/graphics/cdirectionallight.h"
-#include "game/locations/cvp3lock09.h"
+#include "game/locations/directionallights.h"
 
 #include <iterator>
 
@@ -116,29 +116,13 @@ bool CVP3Lock13::Load()
     return true;
 }
 
-void CVP3Lock13::Unload()
+void CVP3Lock13::RenderMiniGameHud()
 {
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock13::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock13::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
+    m_MiniGame.RenderHud();
 }
 
 void CVP3Lock13::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;
-    CVP3Lock09::PutCourtyardLight(item, light);
+    PutDirectionalLight(item, light, DIRECTIONAL_LIGHT_09);
 }

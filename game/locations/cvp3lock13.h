@@ -19,10 +19,8 @@ public:
     ~CVP3Lock13() override;
 
     bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
+    void RenderMiniGameHud() override;
 
     CVP3Lock13_MiniGame& GetLock13MiniGame() { return m_MiniGame; }
 
