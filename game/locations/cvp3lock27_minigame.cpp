@@ -1,6 +1,12 @@
 #include "game/locations/cvp3lock27_minigame.h"
 
+#include "engine/ecore/cmemmanager.h"
+#include "engine/ecore/cmouse.h"
+#include "engine/graphics/cframesholder.h"
 #include "game/coverlaysprite.h"
+#include "game/locations/minigameutil.h"
+
+#include <cmath>
 
 namespace Lock27
 {
@@ -83,3 +89,243 @@ uint32_t ToggledBalls(uint32_t ball, uint32_t out[5])
     return n;
 }
 } // namespace Lock27
+
+using namespace Lock27;
+
+namespace
+{
+const char* const SHEET = "loc27.dat";
+const char* const EVENT_CHANGE_STATE = "%s_MiniGameChangeState";
+const char* const EVENT_MOVE_BALLS = "%s_MiniGameMoveBalls";
+const float TWO_PI = 6.2831853f;
+} // namespace
+
+CVP3Lock27_MiniGame::CVP3Lock27_MiniGame()
+    : m_pBalls(), m_uLevel(0), m_pCarts(), m_pWheels(), m_fClock(0.0f), m_fTarget(0.0f), m_fWheelAngle(0.0f),
+      m_uState(STATE_PLAYING)
+{
+    m_Tracks[0].SetKeys(TRACK_TIMES, TRACK_KEYS_LEFT, TRACK_KEYS);
+    m_Tracks[1].SetKeys(TRACK_TIMES, TRACK_KEYS_RIGHT, TRACK_KEYS);
+}
+
+CVP3Lock27_MiniGame::~CVP3Lock27_MiniGame()
+{
+    DeleteObjects();
+    m_Tracks[0].Clear();
+    m_Tracks[1].Clear();
+}
+
+void CVP3Lock27_MiniGame::DeleteObjects()
+{
+    for (uint32_t k = 0; k < 2; ++k)
+    {
+        delete m_pWheels[k];
+        m_pWheels[k] = nullptr;
+        delete m_pCarts[k];
+        m_pCarts[k] = nullptr;
+    }
+    for (COverlaySprite*& ball : m_pBalls)
+    {
+        delete ball;
+        ball = nullptr;
+    }
+}
+
+void CVP3Lock27_MiniGame::Start()
+{
+    DeleteObjects();
+    if (CFramesHolder* sheet = CFramesHolder::Create(SHEET))
+    {
+        for (uint32_t i = 0; i < BALLS; ++i)
+            m_pBalls[i] = NEW COverlaySprite(NEW CFramesHolder(*sheet), BALL_RECORDS[i]);
+        for (uint32_t k = 0; k < 2; ++k)
+        {
+            m_pCarts[k] = NEW COverlaySprite(NEW CFramesHolder(*sheet), CART_RECORD);
+            m_pWheels[k] = NEW COverlaySprite(NEW CFramesHolder(*sheet), WHEEL_RECORD);
+            m_pWheels[k]->SetHotPoint(CVec2(m_pWheels[k]->GetSize().x * 0.5f, m_pWheels[k]->GetSize().y * 0.5f));
+        }
+        m_uLevel = 0;
+        SetBalls(0.0f, 0);
+        delete sheet;
+    }
+    m_uLevel = 0;
+    m_fClock = 0.0f;
+    m_fTarget = 0.0f;
+    m_uState = STATE_PLAYING;
+    CVP3MiniGame::Start();
+}
+
+void CVP3Lock27_MiniGame::Stop()
+{
+    DeleteObjects();
+    CVP3MiniGame::Stop();
+}
+
+bool CVP3Lock27_MiniGame::IsLit(uint32_t i) const
+{
+    return i < BALLS && m_pBalls[i] && m_pBalls[i]->GetEffect() == COverlaySprite::EFFECT_APPEAR;
+}
+
+bool CVP3Lock27_MiniGame::IsSettled() const
+{
+    for (const COverlaySprite* ball : m_pBalls)
+        if (ball && !ball->IsEffectDone())
+            return false;
+    return true;
+}
+
+bool CVP3Lock27_MiniGame::AllSettledAnd(bool lit) const
+{
+    if (!IsSettled())
+        return false;
+    for (uint32_t i = 0; i < BALLS; ++i)
+        if (!m_pBalls[i] || IsLit(i) != lit)
+            return false;
+    return true;
+}
+
+void CVP3Lock27_MiniGame::SetBalls(float duration, uint32_t level)
+{
+    for (uint32_t i = 0; i < BALLS; ++i)
+    {
+        COverlaySprite* ball = m_pBalls[i];
+        if (!ball)
+            continue;
+        const bool lit = PatternLit(level, i);
+        const uint32_t effect = lit ? COverlaySprite::EFFECT_APPEAR : COverlaySprite::EFFECT_DISAPPEAR;
+        if (ball->GetEffect() == effect)
+            continue;
+        ball->StartEffect(effect, duration, false, 0.0f);
+        ball->Update(0.0f);
+    }
+}
+
+void CVP3Lock27_MiniGame::Toggle(uint32_t i)
+{
+    COverlaySprite* ball = m_pBalls[i];
+    if (!ball)
+        return;
+    const uint32_t effect = ball->GetEffect() == COverlaySprite::EFFECT_APPEAR ? COverlaySprite::EFFECT_DISAPPEAR
+                                                                               : COverlaySprite::EFFECT_APPEAR;
+    ball->StartEffect(effect, TOGGLE_TIME, false, 0.0f);
+    ball->Update(0.0f);
+}
+
+bool CVP3Lock27_MiniGame::Update(float dt)
+{
+    if (UpdateSkipButton(dt))
+    {
+        Stop();
+        return false;
+    }
+    const CVec2 origin = ControlOrigin(*this);
+    for (uint32_t i = 0; i < BALLS; ++i)
+        if (m_pBalls[i])
+        {
+            m_pBalls[i]->SetPosition(BALL_RECORDS[i].position + origin);
+            m_pBalls[i]->Update(dt);
+        }
+
+    m_fClock = std::fmin(m_fClock + dt, m_fTarget);
+    for (uint32_t k = 0; k < 2; ++k)
+        if (m_pCarts[k])
+        {
+            CVec2 p(0.0f, 0.0f);
+            m_Tracks[k].GetValue(p, m_fClock);
+            m_pCarts[k]->SetPosition(origin + p);
+            m_pCarts[k]->Update(dt);
+        }
+
+    m_fWheelAngle += dt * TWO_PI;
+    for (uint32_t k = 0; k < 2; ++k)
+        if (m_pWheels[k] && m_pCarts[k])
+        {
+            m_pWheels[k]->SetRotation(k == 0 ? m_fWheelAngle : -m_fWheelAngle);
+            const CVec2& size = m_pCarts[k]->GetSize();
+            m_pWheels[k]->SetPosition(m_pCarts[k]->GetPosition() + CVec2(size.x * 0.5f, size.y * 0.5f));
+            m_pWheels[k]->Update(dt);
+        }
+
+    switch (m_uState)
+    {
+    case STATE_PLAYING:
+        if (CMouse::HasEvent(EVENT_LEFT_PRESS))
+        {
+            CMouse::ConsumeEvent(EVENT_LEFT_PRESS);
+            const CVec2 point = MiniGameCursorPoint();
+            for (uint32_t i = 0; i < BALLS; ++i)
+            {
+                if (!m_pBalls[i] || !m_pBalls[i]->HitTest(point))
+                    continue;
+                uint32_t toggled[5];
+                const uint32_t n = ToggledBalls(i, toggled);
+                for (uint32_t k = 0; k < n; ++k)
+                    Toggle(toggled[k]);
+                break;
+            }
+            if (!RaiseMiniGameEvent(EVENT_CHANGE_STATE))
+                return false;
+        }
+        if (AllSettledAnd(true))
+        {
+            m_uLevel += 1;
+            m_fTarget += 1.0f;
+            m_uState = STATE_CARTS_MOVING;
+            if (!RaiseMiniGameEvent(EVENT_MOVE_BALLS))
+                return false;
+        }
+        break;
+    case STATE_CARTS_MOVING:
+        if (m_fClock != m_fTarget)
+            break;
+        if (m_uLevel >= LEVELS)
+        {
+            m_uState = STATE_WON;
+            if (!Win())
+                return false;
+            break;
+        }
+        for (COverlaySprite* ball : m_pBalls)
+            if (ball)
+            {
+                ball->StartEffect(COverlaySprite::EFFECT_DISAPPEAR, CLEAR_TIME, false, 0.0f);
+                ball->Update(0.0f);
+            }
+        m_uState = STATE_CLEARING;
+        break;
+    case STATE_CLEARING:
+        if (AllSettledAnd(false))
+        {
+            SetBalls(SHOW_TIME, m_uLevel);
+            m_uState = STATE_PLAYING;
+        }
+        break;
+    case STATE_WON:
+        UpdateWinScreen(dt);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void CVP3Lock27_MiniGame::Render()
+{
+    if (!BeginRender())
+        return;
+    for (COverlaySprite* ball : m_pBalls)
+        if (ball)
+            ball->Render();
+    for (COverlaySprite* wheel : m_pWheels)
+        if (wheel)
+            wheel->Render();
+    for (COverlaySprite* cart : m_pCarts)
+        if (cart)
+            cart->Render();
+    RenderWinScreen();
+}
+
+void CVP3Lock27_MiniGame::RenderHud()
+{
+    RenderClock();
+}

@@ -1,11 +1,28 @@
 #include "game/locations/cvp3lock31_minigame.h"
 
+#include "engine/ecore/ccolor.h"
 #include "engine/ecore/cmatrix4.h"
+#include "engine/ecore/cmemmanager.h"
+#include "engine/ecore/cmouse.h"
+#include "engine/ecore/crandom.h"
 #include "engine/graphics/animationevent.h"
+#include "engine/graphics/cdirectionallight.h"
+#include "engine/graphics/cframesholder.h"
+#include "engine/graphics/cmeshinstance.h"
+#include "engine/graphics/cparticleemitter.h"
+#include "engine/graphics/cperspectivecamera.h"
+#include "engine/graphics/crenderdevice.h"
+#include "engine/graphics/crenderqueue.h"
+#include "engine/graphics/cskeleton.h"
+#include "engine/graphics/renderitem.h"
+#include "game/cactor.h"
+#include "game/locations/minigameutil.h"
+#include "game/scriptvalue.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Lock31
 {
@@ -295,3 +312,648 @@ bool FlyToward(CVec3& position, const CVec3& target, float dt)
     return false;
 }
 } // namespace Lock31
+
+using namespace Lock31;
+
+namespace
+{
+const char* const SHEET = "loc31.dat";
+const char* const FIREBALL_FILE = "loc31_fireball.emt";
+const char* const PALM_BONE = "Zelmo_RPalm";
+const char* const EVENT_SELECT_DICE = "%s_SelectDice";
+const char* const EVENT_MOVE_DICE = "%s_MoveDice";
+const char* const EVENT_NO_STEPS = "%s_NoSteps";
+const char* const EVENT_VARKO_KICK = "%s_VarkoKick";
+const char* const EVENT_ZELMO_CAST = "%s_ZelmoCast";
+const char* const EVENT_ZELMO_DIE = "%s_ZelmoDie";
+
+const char* const ANIM_HERO_ATTACK = "varko_loc31_attack.mea";
+const char* const ANIM_HERO_COMBO1 = "varko_loc31_combo_attack01.mea";
+const char* const ANIM_HERO_COMBO2 = "varko_loc31_combo_attack02.mea";
+const char* const ANIM_HERO_DODGE = "varko_loc31_uklon.mea";
+const char* const ANIM_ZELMO_HURT = "zelmo_loc31_povrezhdenie.mea";
+const char* const ANIM_ZELMO_HURT_COMBO1 = "zelmo_loc31_povrezhdenie_ot_combo1.mea";
+const char* const ANIM_ZELMO_HURT_COMBO2 = "zelmo_loc31_povrezhdenie_ot_combo2.mea";
+
+const OverlaySpriteDesc BAR_FRAME_RECORD = {2, {222.0f, 200.0f}, 1.0f, ""};
+const OverlaySpriteDesc BAR_FILL_RECORD = {3, {222.0f, 200.0f}, 1.0f, ""};
+const OverlaySpriteDesc SELECTION_RECORD = {6, {0.0f, 0.0f}, 1.0f, "select"};
+const OverlaySpriteDesc BANNER_RECORD = {4, {0.0f, 0.0f}, 0.0f, ""};
+const OverlaySpriteDesc DIE_RECORD = {7, {0.0f, 0.0f}, 1.0f, ""};
+
+const float HALF_CELL = CELL_SIZE * 0.5f;
+const float DIE_SPEED = 300.0f;
+const float SHRINK_SPEED = 2.4f;
+const float WOBBLE_GROWTH = 6.0f;
+const float WOBBLE_MAX = 2.0f;
+const float WOBBLE_DECAY = 3.0f;
+const float WOBBLE_RATE = 10.0f;
+const float BANNER_FADE = 0.3f;
+const float BANNER_TIME = 1.0f;
+
+const CVec3 CAMERA_EYE(-2.57f, 1.46f, -9.56f);
+const CVec3 CAMERA_TARGET(-1.31f, 0.09f, -3.74f);
+const float CAMERA_FOV = 0.5754874f;
+const float CAMERA_NEAR = 2.0f;
+const float CAMERA_FAR = 60.0f;
+const CVec3 LIGHT_DIRECTION(0.4916583f, -0.6417097f, 0.5935788f);
+const uint32_t LIGHT_COLOR = 0xBFBFBF;
+const uint32_t AMBIENT = 0x00898D81;
+
+CVec2 Half(const CVec2& v)
+{
+    return CVec2(v.x * 0.5f, v.y * 0.5f);
+}
+
+// Plays the track once; nothing for a missing actor.
+void PlayOnce(CActor* actor, const char* animation, bool blend)
+{
+    if (actor)
+        actor->PlayAnimation(animation, false, blend);
+}
+
+// Back to one idle animation, settled in place.
+void BackToIdle(CActor* actor, bool blend)
+{
+    uint32_t n = 0;
+    actor->PlaySlot(CActor::SLOT_IDLE, false, blend);
+    actor->Update(0.0f, &n);
+}
+
+void QueueActor(CActor* actor, RenderItem& item)
+{
+    if (actor && actor->GetMeshInstance())
+    {
+        item.object = actor->GetMeshInstance();
+        CRenderQueue::AddRenderItem(item);
+    }
+}
+} // namespace
+
+// ---- CVP3Lock31_MiniGame_Dice --------------------------------------------------------------
+
+CVP3Lock31_MiniGame_Dice::CVP3Lock31_MiniGame_Dice(const CFramesHolder& sheet)
+    : m_CellCenter(HALF_CELL, HALF_CELL), m_Offset(0.0f, 0.0f), m_Direction(0.0f, 0.0f),
+      m_Sprite(NEW CFramesHolder(sheet), DIE_RECORD), m_uState(STATE_IDLE), m_fWobbleClock(0.0f),
+      m_fWobbleAmplitude(0.0f)
+{
+    m_Sprite.SetHotPoint(Half(m_Sprite.GetSize()));
+    m_Sprite.SetFrame(CRandom::GetInt(FACES));
+}
+
+CVP3Lock31_MiniGame_Dice::~CVP3Lock31_MiniGame_Dice() = default;
+
+void CVP3Lock31_MiniGame_Dice::SetCell(const CVec2& point)
+{
+    m_CellCenter = point + CVec2(HALF_CELL, HALF_CELL);
+}
+
+void CVP3Lock31_MiniGame_Dice::Fall()
+{
+    m_Offset = CVec2(0.0f, -CELL_SIZE);
+    m_Direction = CVec2(0.0f, 1.0f);
+    m_uState = STATE_FALLING;
+}
+
+void CVP3Lock31_MiniGame_Dice::Slide(const CVec2& direction, bool bounce)
+{
+    m_Direction = direction;
+    if (m_Direction.LengthSq() > 0.0f)
+        m_Direction.Normalize();
+    if (bounce)
+    {
+        m_Offset = CVec2(0.0f, 0.0f);
+        m_uState = STATE_BOUNCING;
+    }
+    else
+    {
+        m_Offset = CVec2(-m_Direction.x * CELL_SIZE, -m_Direction.y * CELL_SIZE);
+        m_uState = STATE_SLIDING;
+    }
+}
+
+void CVP3Lock31_MiniGame_Dice::Vanish()
+{
+    m_uState = STATE_SHRINKING;
+}
+
+void CVP3Lock31_MiniGame_Dice::AddWobble(float dt)
+{
+    m_fWobbleAmplitude = std::fmin(m_fWobbleAmplitude + WOBBLE_GROWTH * dt, WOBBLE_MAX);
+}
+
+void CVP3Lock31_MiniGame_Dice::Update(float dt)
+{
+    const float step = DIE_SPEED * dt;
+    CVec2 w(0.0f, 0.0f);
+    switch (m_uState)
+    {
+    case STATE_FALLING:
+    case STATE_SLIDING:
+    {
+        const float left = m_Offset.Length();
+        const float s = left < step ? left : step;
+        m_Offset += CVec2(m_Direction.x * s, m_Direction.y * s);
+        if (std::fabs(m_Offset.x) <= 0.1f && std::fabs(m_Offset.y) <= 0.1f)
+        {
+            m_Offset = CVec2(0.0f, 0.0f);
+            m_uState = STATE_IDLE;
+        }
+        break;
+    }
+    case STATE_BOUNCING:
+        m_Offset += CVec2(m_Direction.x * step, m_Direction.y * step);
+        if (m_Offset.LengthSq() >= CELL_SIZE * CELL_SIZE)
+        {
+            m_Offset = CVec2(m_Direction.x * CELL_SIZE, m_Direction.y * CELL_SIZE);
+            m_Direction = CVec2(-m_Direction.x, -m_Direction.y);
+            m_uState = STATE_SLIDING;
+        }
+        break;
+    case STATE_SHRINKING:
+    {
+        const float scale = m_Sprite.GetScale().x - SHRINK_SPEED * dt;
+        if (scale <= 0.0f)
+            m_uState = STATE_GONE;
+        m_Sprite.SetScale(CVec2(scale, scale));
+        break;
+    }
+    case STATE_IDLE:
+        m_fWobbleAmplitude = std::fmax(m_fWobbleAmplitude - WOBBLE_DECAY * dt, 0.0f);
+        m_fWobbleClock += dt;
+        w = CVec2(std::sin(m_fWobbleClock * WOBBLE_RATE) * m_fWobbleAmplitude,
+                  std::cos(m_fWobbleClock * WOBBLE_RATE) * m_fWobbleAmplitude);
+        break;
+    default:
+        break;
+    }
+    m_Sprite.SetPosition(m_CellCenter + m_Offset + w);
+    m_Sprite.Update(dt);
+}
+
+void CVP3Lock31_MiniGame_Dice::Render()
+{
+    m_Sprite.Render();
+}
+
+// ---- CVP3Lock31_MiniGame_Banner ------------------------------------------------------------
+
+CVP3Lock31_MiniGame_Banner::CVP3Lock31_MiniGame_Banner() : m_pSprite(nullptr), m_fTime(0.0f)
+{
+    if (CFramesHolder* sheet = CFramesHolder::Create(SHEET))
+        m_pSprite = NEW COverlaySprite(sheet, BANNER_RECORD);
+}
+
+CVP3Lock31_MiniGame_Banner::~CVP3Lock31_MiniGame_Banner()
+{
+    delete m_pSprite;
+}
+
+void CVP3Lock31_MiniGame_Banner::Hide()
+{
+    if (m_pSprite)
+        m_pSprite->StartEffect(COverlaySprite::EFFECT_DISAPPEAR, 0.0f, false, 0.0f);
+    m_fTime = -1.0f;
+}
+
+void CVP3Lock31_MiniGame_Banner::Show(uint32_t frameOffset)
+{
+    if (m_pSprite)
+    {
+        m_pSprite->SetFrame(frameOffset);
+        m_pSprite->SetHotPoint(Half(m_pSprite->GetSize()));
+        m_pSprite->StartEffect(COverlaySprite::EFFECT_APPEAR, BANNER_FADE, false, 0.0f);
+    }
+    m_fTime = BANNER_TIME;
+}
+
+void CVP3Lock31_MiniGame_Banner::SetPosition(const CVec2& origin, const CVec2& size)
+{
+    if (m_pSprite)
+        m_pSprite->SetPosition(origin + Half(size));
+}
+
+void CVP3Lock31_MiniGame_Banner::Update(float dt)
+{
+    if (!m_pSprite)
+        return;
+    m_pSprite->Update(dt);
+    if (m_fTime > 0.0f && m_fTime - dt <= 0.0f)
+        m_pSprite->StartEffect(COverlaySprite::EFFECT_DISAPPEAR, BANNER_FADE, false, 0.0f);
+    m_fTime -= dt;
+}
+
+void CVP3Lock31_MiniGame_Banner::Render()
+{
+    if (m_pSprite)
+        m_pSprite->Render();
+}
+
+// ---- CVP3Lock31_MiniGame -------------------------------------------------------------------
+
+CVP3Lock31_MiniGame::CVP3Lock31_MiniGame()
+    : m_pHero(nullptr), m_bHeroReady(0), m_pZelmo(nullptr), m_bZelmoReady(0), m_pSelection(nullptr),
+      m_pBarFrame(nullptr), m_pBarFill(nullptr), m_iLives(0), m_fShownLives(0.0f), m_pBoard(), m_iSelected(-1),
+      m_pBanner(nullptr), m_HeroStrikes(), m_ComboStrikes(), m_bZelmoStrikePending(0), m_pFireball(nullptr),
+      m_bFireballInHand(0)
+{
+}
+
+CVP3Lock31_MiniGame::~CVP3Lock31_MiniGame()
+{
+    DeleteObjects();
+}
+
+void CVP3Lock31_MiniGame::DeleteDice()
+{
+    for (CVP3Lock31_MiniGame_Dice*& die : m_pBoard)
+    {
+        delete die;
+        die = nullptr;
+    }
+}
+
+void CVP3Lock31_MiniGame::DeleteObjects()
+{
+    DeleteDice();
+    delete m_pFireball;
+    m_pFireball = nullptr;
+    delete m_pBanner;
+    m_pBanner = nullptr;
+    delete m_pBarFill;
+    m_pBarFill = nullptr;
+    delete m_pBarFrame;
+    m_pBarFrame = nullptr;
+    delete m_pSelection;
+    m_pSelection = nullptr;
+    delete m_pZelmo;
+    m_pZelmo = nullptr;
+    delete m_pHero;
+    m_pHero = nullptr;
+    m_bHeroReady = 0;
+    m_bZelmoReady = 0;
+}
+
+void CVP3Lock31_MiniGame::Start()
+{
+    DeleteObjects();
+    m_pHero = CActor::LoadFromFile("varko31.act", "varko");
+    m_pZelmo = CActor::LoadFromFile("zelmo31.act", "zelmo");
+    // A duellist that did not load never becomes ready: the board still plays and the skip
+    // button still ends the duel.
+    CActor* const duellists[] = {m_pHero, m_pZelmo};
+    for (CActor* actor : duellists)
+        if (actor)
+        {
+            uint32_t n = 0;
+            actor->PlaySlot(CActor::SLOT_IDLE, false, false);
+            actor->Update(0.0f, &n);
+        }
+    m_bHeroReady = m_pHero ? 1 : 0;
+    m_bZelmoReady = m_pZelmo ? 1 : 0;
+    DeleteDice();
+    if (CFramesHolder* sheet = CFramesHolder::Create(SHEET))
+    {
+        m_pSelection = NEW COverlaySprite(NEW CFramesHolder(*sheet), SELECTION_RECORD);
+        m_pSelection->SetHotPoint(Half(m_pSelection->GetSize()));
+        m_pBarFrame = NEW COverlaySprite(NEW CFramesHolder(*sheet), BAR_FRAME_RECORD);
+        m_pBarFill = NEW COverlaySprite(NEW CFramesHolder(*sheet), BAR_FILL_RECORD);
+        delete sheet;
+    }
+    m_pBanner = NEW CVP3Lock31_MiniGame_Banner();
+    m_pBanner->Hide();
+    m_iSelected = -1;
+    m_iLives = LIVES;
+    m_fShownLives = float(LIVES);
+    memset(m_HeroStrikes, 0, sizeof m_HeroStrikes);
+    memset(m_ComboStrikes, 0, sizeof m_ComboStrikes);
+    // A strike left pending by an earlier duel has no place in this one.
+    m_bZelmoStrikePending = 0;
+    m_pFireball = NEW CParticleEmitter();
+    m_pFireball->Load(FIREBALL_FILE);
+    m_pFireball->Start(true);
+    m_bFireballInHand = 1;
+    CVP3MiniGame::Start();
+}
+
+void CVP3Lock31_MiniGame::Stop()
+{
+    DeleteObjects();
+    CVP3MiniGame::Stop();
+}
+
+void CVP3Lock31_MiniGame::GetCells(Cell board[CELLS]) const
+{
+    for (uint32_t i = 0; i < CELLS; ++i)
+    {
+        const CVP3Lock31_MiniGame_Dice* die = m_pBoard[i];
+        board[i] = die ? Cell{die->GetFace(), uint8_t(die->GetState() == CVP3Lock31_MiniGame_Dice::STATE_IDLE)}
+                       : Cell{-1, 0};
+    }
+}
+
+CVec2 CVP3Lock31_MiniGame::GetBoardOrigin() const
+{
+    return ControlOrigin(*this) + BOARD_CORNER;
+}
+
+bool CVP3Lock31_MiniGame::UpdateBoard(float dt, const CVec2& origin)
+{
+    const CVec2 corner = origin + BOARD_CORNER;
+    for (uint32_t i = 0; i < CELLS; ++i)
+        if (CVP3Lock31_MiniGame_Dice* die = m_pBoard[i])
+        {
+            die->SetCell(corner + CellCorner(int(i)));
+            die->Update(dt);
+        }
+    for (CVP3Lock31_MiniGame_Dice*& die : m_pBoard)
+        if (die && die->GetState() == CVP3Lock31_MiniGame_Dice::STATE_GONE)
+        {
+            delete die;
+            die = nullptr;
+        }
+
+    Cell cells[CELLS];
+    GetCells(cells);
+    DiceFall falls[CELLS];
+    const uint32_t fallCount = ApplyGravity(cells, falls);
+    for (uint32_t k = 0; k < fallCount; ++k)
+    {
+        m_pBoard[falls[k].to] = m_pBoard[falls[k].from];
+        m_pBoard[falls[k].from] = nullptr;
+        m_pBoard[falls[k].to]->Fall();
+    }
+
+    // New dice come over the selection's sheet; without it the board cannot fill.
+    if (m_pSelection)
+        for (uint32_t c = 0; c < COLUMNS; ++c)
+            if (!m_pBoard[c])
+            {
+                m_pBoard[c] = NEW CVP3Lock31_MiniGame_Dice(*m_pSelection->GetFramesHolder());
+                m_pBoard[c]->Fall();
+            }
+
+    GetCells(cells);
+    DiceRun runs[CELLS];
+    const uint32_t runCount = FindRuns(cells, runs, CELLS);
+    for (uint32_t k = 0; k < runCount; ++k)
+    {
+        const DiceRun& run = runs[k];
+        ScoreRun(run, m_HeroStrikes, m_ComboStrikes, m_bZelmoStrikePending, m_bFireballInHand != 0);
+        for (uint32_t n = 0; n < run.length; ++n)
+            m_pBoard[run.first + n * run.step]->Vanish();
+    }
+
+    if (!IsSettled(cells) || HasMove(cells))
+        return true;
+    if (m_pBanner)
+        m_pBanner->Show(CVP3Lock31_MiniGame_Banner::SHOW_NO_MOVES);
+    for (CVP3Lock31_MiniGame_Dice* die : m_pBoard)
+        die->Vanish();
+    m_iLives = LIVES;
+    return RaiseMiniGameEvent(EVENT_NO_STEPS);
+}
+
+bool CVP3Lock31_MiniGame::UpdateInput(float dt, const CVec2& origin)
+{
+    const int cell = CellAt(MiniGameCursorPoint() - origin - BOARD_CORNER);
+    if (cell < 0 || !m_pBoard[cell])
+        return true;
+    if (!CMouse::HasEvent(EVENT_LEFT_PRESS))
+    {
+        m_pBoard[cell]->AddWobble(dt);
+        return true;
+    }
+    CMouse::ConsumeEvent(EVENT_LEFT_PRESS);
+    const int selected = m_iSelected;
+    switch (Click(selected, cell, selected >= 0 && m_pBoard[selected]))
+    {
+    case CLICK_SELECT:
+        m_iSelected = cell;
+        return RaiseMiniGameEvent(EVENT_SELECT_DICE);
+    case CLICK_DESELECT:
+        m_iSelected = -1;
+        return true;
+    case CLICK_SWAP:
+        break;
+    }
+    CVP3Lock31_MiniGame_Dice*& a = m_pBoard[selected];
+    CVP3Lock31_MiniGame_Dice*& b = m_pBoard[cell];
+    std::swap(a, b);
+    Cell cells[CELLS];
+    GetCells(cells);
+    const bool run = HasRun(cells);
+    const CVec2 d = CellDirection(selected, cell);
+    const CVec2 back(-d.x, -d.y);
+    if (run)
+    {
+        b->Slide(d, false);
+        a->Slide(back, false);
+    }
+    else
+    {
+        std::swap(a, b);
+        b->Slide(back, true);
+        a->Slide(d, true);
+    }
+    m_iSelected = -1;
+    const ScriptValue value(run);
+    return RaiseMiniGameEvent(EVENT_MOVE_DICE, &value, 1);
+}
+
+bool CVP3Lock31_MiniGame::UpdateDuel(float dt)
+{
+    switch (NextDuelAction(m_bHeroReady != 0, m_bZelmoReady != 0, m_HeroStrikes, m_ComboStrikes,
+                           m_bZelmoStrikePending != 0))
+    {
+    case DUEL_COMBO:
+    {
+        QueuePop(m_ComboStrikes);
+        PlayOnce(m_pHero, ANIM_HERO_COMBO2, false);
+        PlayOnce(m_pZelmo, ANIM_ZELMO_HURT_COMBO2, false);
+        m_iLives = Damage(m_iLives, 2);
+        if (m_pBanner)
+            m_pBanner->Show(CVP3Lock31_MiniGame_Banner::SHOW_COMBO);
+        m_bHeroReady = m_bZelmoReady = 0;
+        m_bZelmoStrikePending = 0;
+        const ScriptValue combo(true);
+        if (!RaiseMiniGameEvent(EVENT_VARKO_KICK, &combo, 1))
+            return false;
+        break;
+    }
+    case DUEL_STRIKE:
+    {
+        QueuePop(m_HeroStrikes);
+        const bool plain = CRandom::GetFloat() < 0.5f;
+        PlayOnce(m_pHero, plain ? ANIM_HERO_ATTACK : ANIM_HERO_COMBO1, false);
+        PlayOnce(m_pZelmo, plain ? ANIM_ZELMO_HURT : ANIM_ZELMO_HURT_COMBO1, false);
+        m_iLives = Damage(m_iLives, 1);
+        m_bHeroReady = m_bZelmoReady = 0;
+        m_bZelmoStrikePending = 0;
+        const ScriptValue combo(false);
+        if (!RaiseMiniGameEvent(EVENT_VARKO_KICK, &combo, 1))
+            return false;
+        break;
+    }
+    case DUEL_CAST:
+        m_bZelmoStrikePending = 0;
+        PlayOnce(m_pHero, ANIM_HERO_DODGE, false);
+        PlayOnce(m_pZelmo, ANIM_ZELMO_ATTACK, false);
+        if (m_pFireball)
+            m_pFireball->Start(true);
+        m_bHeroReady = m_bZelmoReady = 0;
+        if (!RaiseMiniGameEvent(EVENT_ZELMO_CAST))
+            return false;
+        break;
+    case DUEL_WAIT:
+        break;
+    }
+
+    if (m_pHero)
+    {
+        uint32_t n = 0;
+        m_pHero->Update(dt, &n);
+        if (n > 0)
+        {
+            BackToIdle(m_pHero, true);
+            m_bHeroReady = 1;
+        }
+    }
+
+    if (!m_pZelmo)
+        return true;
+    uint32_t n = 0;
+    const AnimationEvent* events = m_pZelmo->Update(dt, &n);
+    const ZelmoReaction r = ReadZelmoEvents(events, n, m_iLives, IsWon());
+    if (r.release)
+        m_bFireballInHand = 0;
+    if (r.die)
+    {
+        m_pZelmo->PlayAnimation(ANIM_ZELMO_DIE, false, true);
+        m_bZelmoReady = 0;
+        if (!RaiseMiniGameEvent(EVENT_ZELMO_DIE))
+            return false;
+    }
+    if (r.win && !Win())
+        return false;
+    if (r.idle)
+    {
+        BackToIdle(m_pZelmo, true);
+        m_bZelmoReady = 1;
+    }
+    return true;
+}
+
+void CVP3Lock31_MiniGame::UpdateFireball(float dt)
+{
+    if (!m_pFireball || !m_pFireball->IsActive())
+        return;
+    if (m_bFireballInHand)
+    {
+        // Without zelmo or his palm bone the fireball stays where it is.
+        const CMeshInstance* mesh = m_pZelmo ? m_pZelmo->GetMeshInstance() : nullptr;
+        const CSkeleton* skeleton = mesh ? mesh->GetSkeleton() : nullptr;
+        const int32_t bone = skeleton ? skeleton->FindBone(PALM_BONE) : -1;
+        if (bone >= 0)
+            m_pFireball->SetPosition(PalmPoint(skeleton->GetBone(uint32_t(bone))->modelMatrix));
+    }
+    else
+    {
+        CVec3 p = m_pFireball->GetPosition();
+        if (FlyToward(p, FIREBALL_TARGET, dt))
+            m_bFireballInHand = 1;
+        m_pFireball->SetPosition(p);
+    }
+    m_pFireball->Update(dt, CRenderQueue::GetCamera());
+}
+
+bool CVP3Lock31_MiniGame::Update(float dt)
+{
+    if (UpdateSkipButton(dt))
+    {
+        Stop();
+        return false;
+    }
+    CPerspectiveCamera* camera = CRenderQueue::GetCamera();
+    camera->SetPosition(CAMERA_EYE);
+    camera->SetTarget(CAMERA_TARGET);
+    camera->SetFov(CAMERA_FOV);
+    camera->SetController(nullptr);
+    CCamera::SetNearPlane(CAMERA_NEAR);
+    CCamera::SetFarPlane(CAMERA_FAR);
+
+    const CVec2 origin = ControlOrigin(*this);
+    if (!UpdateBoard(dt, origin))
+        return false;
+    if (!IsWon() && !UpdateInput(dt, origin))
+        return false;
+    if (m_pSelection && m_iSelected >= 0)
+    {
+        m_pSelection->SetPosition(origin + BOARD_CORNER + CVec2(HALF_CELL, HALF_CELL) + CellCorner(m_iSelected));
+        m_pSelection->Update(dt);
+    }
+    if (!UpdateDuel(dt))
+        return false;
+    if (m_pBanner)
+    {
+        m_pBanner->SetPosition(origin, ControlSize(*this));
+        m_pBanner->Update(dt);
+    }
+    m_fShownLives = FollowLives(m_fShownLives, m_iLives, dt);
+    COverlaySprite* const bars[] = {m_pBarFrame, m_pBarFill};
+    for (COverlaySprite* bar : bars)
+        if (bar)
+        {
+            bar->SetPosition(BAR_FRAME_RECORD.position + origin);
+            bar->Update(dt);
+        }
+    UpdateFireball(dt);
+    UpdateWinScreen(dt);
+    return false;
+}
+
+void CVP3Lock31_MiniGame::Render()
+{
+    if (!BeginRender())
+        return;
+    SetControlViewport(*this);
+    static CDirectionalLight light;
+    light.SetDirection(LIGHT_DIRECTION);
+    light.SetColor(LIGHT_COLOR);
+    *CRenderQueue::GetAmbientColor() = CColor(AMBIENT);
+    RenderItem item(nullptr, &light, nullptr, nullptr, nullptr);
+    QueueActor(m_pHero, item);
+    QueueActor(m_pZelmo, item);
+    if (m_pFireball)
+    {
+        item.object = m_pFireball;
+        CRenderQueue::AddRenderItem(item);
+    }
+    CRenderQueue::RenderObjects();
+
+    // Dice falling in from above are cut at the board's top edge.
+    const CVec2 corner = ControlOrigin(*this) + BOARD_CORNER;
+    const CVec2 from(corner.x / MINI_GAME_SCREEN.x, corner.y / MINI_GAME_SCREEN.y);
+    const CVec2 to((corner.x + BOARD_WIDTH) / MINI_GAME_SCREEN.x, (corner.y + BOARD_HEIGHT) / MINI_GAME_SCREEN.y);
+    CRenderDevice::SetViewport(from, to);
+    for (CVP3Lock31_MiniGame_Dice* die : m_pBoard)
+        if (die)
+            die->Render();
+    SetControlViewport(*this);
+
+    if (m_pSelection && m_iSelected >= 0)
+        m_pSelection->Render();
+    if (m_pBarFrame)
+        m_pBarFrame->Render();
+    if (m_pBarFill)
+        m_pBarFill->RenderPart(CVec2(1.0f - m_fShownLives / float(LIVES), 1.0f));
+    if (m_pBanner)
+        m_pBanner->Render();
+    RenderWinScreen();
+    RestoreViewport();
+}
+
+void CVP3Lock31_MiniGame::RenderHud()
+{
+    RenderClock();
+}

@@ -256,6 +256,7 @@ public:
 
 private:
     void DeleteDice();
+    void DeleteObjects();
     // Each false when a script event switched the scene: return at once then.
     bool UpdateBoard(float dt, const CVec2& origin);
     bool UpdateInput(float dt, const CVec2& origin);
