@@ -27,6 +27,7 @@
 #include "game/cmainmenu.h"
 #include "game/cvp3prizehall.h"
 #include "game/cscriptsystem.h"
+#include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3localizer.h"
 #include "game/cvp3location.h"
@@ -198,7 +199,7 @@ void CGameApp::Init()
     s_pCursor = NEW CGameCursor();
     SetGameCursor(CIniConfig::GetBool("game_cursor"));
 
-    // The dialog system is created here once it exists.
+    s_pDialogSystem = NEW CVP3DialogSystem();
     s_pInventory = NEW CVP3Inventory();
     s_pHintEffect = NEW CHintEffect();
 
@@ -269,7 +270,8 @@ void CGameApp::Shutdown()
         s_pInventory->Release(nullptr);
     }
     s_pInventory = nullptr;
-    // The dialog system is deleted here once it exists.
+    delete s_pDialogSystem;
+    s_pDialogSystem = nullptr;
     delete s_pCursor;
     s_pCursor = nullptr;
     DeleteLogos();
@@ -421,7 +423,8 @@ void CGameApp::Process(float dt)
         }
         if (s_pPrizeHall)
             s_pPrizeHall->Update(dt);
-        // The dialog system runs here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Update(dt);
         break;
     case STATE_LOCATION:
     {
@@ -446,7 +449,8 @@ void CGameApp::Process(float dt)
             break;
         if (s_pHintEffect)
             s_pHintEffect->Update(dt);
-        // The dialog system runs here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Update(dt);
         if (changed())
             break;
         if (s_pCurrentLocation)
@@ -492,7 +496,8 @@ void CGameApp::Render()
             s_pInventory->Render();
         if (s_pHintEffect)
             s_pHintEffect->Render();
-        // The dialog system is drawn here once it exists.
+        if (s_pDialogSystem)
+            s_pDialogSystem->Render();
         if (s_pGameMenu && s_pGameMenu->IsActive())
             s_pGameMenu->Render();
         if (s_pMessageBox && s_pMessageBox->IsActive())

@@ -417,12 +417,21 @@ bool CVP3Location::UpdateMiniGameCycle(float dt, CVP3MiniGame& miniGame)
             background->SetColor((uint32_t(ClampByte(int(m_fFade * 255.0f))) << 24) | 0x00FFFFFFu);
         m_pFadeWnd->Update(dt);
     }
+    // The mini-game runs inside its window, and its start runs its first update: its events may
+    // switch the scene.
+    const uint32_t changes = CGameApp::GetSceneChangeCount();
     if (m_pMiniGameWnd && m_pMiniGameWnd->IsActive())
+    {
         m_pMiniGameWnd->Update(dt);
+        if (CGameApp::GetSceneChangeCount() != changes)
+            return false;
+    }
     if (m_uMode == MODE_FADE_IN && m_fFade >= 1.0f)
     {
         SetMode(MODE_MINI_GAME);
         miniGame.Start();
+        if (CGameApp::GetSceneChangeCount() != changes)
+            return false;
     }
     else if (m_uMode == MODE_MINI_GAME && miniGame.IsFinished())
     {

@@ -115,8 +115,8 @@ protected:
     // A host's fade into its mini-game and back, after the scene part of its update: the fade
     // and the "background" of the fade window, the windows' updates and at most one change of
     // mode (the mini-game starts at full fade; its finish raises "%s_OnMiniGameFinish"; it
-    // stops when the fade is gone). False when the finish event switched the scene: the caller
-    // returns at once; else the cursor update follows.
+    // stops when the fade is gone). False when an event of the mini-game or the finish event
+    // switched the scene: the caller returns at once; else the cursor update follows.
     bool UpdateMiniGameCycle(float dt, CVP3MiniGame& miniGame);
     // Stops the hosted mini-game; with input locked the cursor then shows the wait.
     void StopMiniGame(CVP3MiniGame& miniGame);

@@ -60,6 +60,7 @@ public:
     const CVec2& GetPosition() const { return m_Position; }
     void SetPosition(const CVec2& position) { m_Position = position; }
     CVec2* GetSize() { return &m_Size; }
+    const CVec2* GetSize() const { return &m_Size; }
     void SetSize(const CVec2& size) { m_Size = size; }
     uint32_t GetDepth() const;
     void GetAbsolutePosition(CVec2& out) const;

@@ -16,7 +16,8 @@
 
 #include <cstring>
 
-CGuiWindow::CGuiWindow(const char* fileName) : CCtrl(fileName), m_uControlCount(0), m_bActive(0)
+CGuiWindow::CGuiWindow(const char* fileName)
+    : CCtrl(fileName), m_uControlCount(0), m_bActive(0), m_pDeleted(nullptr)
 {
     m_uType = TYPE_WINDOW;
     Load(fileName);
@@ -24,6 +25,8 @@ CGuiWindow::CGuiWindow(const char* fileName) : CCtrl(fileName), m_uControlCount(
 
 CGuiWindow::~CGuiWindow()
 {
+    if (m_pDeleted)
+        *m_pDeleted = true;
     for (uint32_t i = 0; i < m_uControlCount; i++)
         delete m_pControls[i];
     m_uControlCount = 0;
@@ -159,18 +162,29 @@ bool CGuiWindow::Update(float dt)
     char command[NAME_SIZE];
     command[0] = 0;
     bool haveCommand = false;
+    bool deleted = false;
+    bool* const outer = m_pDeleted; // an update of this window further up the stack
+    m_pDeleted = &deleted;
     for (uint32_t i = 0; i < m_uControlCount; i++)
     {
         CCtrl* c = m_pControls[i];
         c->m_bHovered = c == hovered ? 1 : 0;
         if (c->IsFlagSet(FLAG_HIDDEN))
             continue;
-        if (c->Update(dt) && c->m_bHovered)
+        const bool acted = c->Update(dt);
+        if (deleted)
+        {
+            if (outer)
+                *outer = true;
+            return false;
+        }
+        if (acted && c->m_bHovered)
         {
             std::memcpy(command, c->m_szName, NAME_SIZE);
             haveCommand = true;
         }
     }
+    m_pDeleted = outer;
     if (!haveCommand)
         return false;
     // Nothing of the window may be touched after this: game code may delete it.

@@ -17,7 +17,8 @@ public:
 
     void Render() override;
     // False when inactive or hidden; true when a command was sent. OnCommand runs last: the
-    // window may be gone when it returns.
+    // window may be gone when it returns. A control whose update deletes the window (a game
+    // control raising a script that switches the scene) ends the update at once: false.
     bool Update(float dt) override;
     virtual void OnCommand(const char* controlName);
     virtual void OnActivate(bool active);
@@ -53,4 +54,5 @@ private:
     CCtrl* m_pControls[MAX_CONTROLS];
     uint32_t m_uControlCount;
     uint8_t m_bActive;
+    bool* m_pDeleted; // set by the destructor while an update runs
 };

@@ -1,36 +1,44 @@
 #include "game/locations/scenetable.h"
 
 #include "game/cvp3datalocation.h"
+#include "game/locations/cvp3com01.h"
+#include "game/locations/cvp3com02.h"
+#include "game/locations/cvp3com03.h"
+#include "game/locations/cvp3com04.h"
+#include "game/locations/cvp3com05.h"
+#include "game/locations/cvp3com06.h"
+#include "game/locations/cvp3lock01.h"
+#include "game/locations/cvp3lock07.h"
 
 #include <cstring>
 
 // Loading-screen windows: 0 "loading_screen.wnd", 1 to 4 "loading_screen_1.wnd" to "_4.wnd".
 // Locations without a class of their own yet load their scene from data.
 const SceneTableEntry g_SceneTable[] = {
-    {"com01", 1, nullptr},
-    {"loc01", 1, &CreateDataLocation},
+    {"com01", 1, &CreateComicsPage<CVP3Com01>},
+    {"loc01", 1, &CreateLock01},
     {"loc03", 1, &CreateDataLocation},
     {"loc05", 1, &CreateDataLocation},
-    {"loc07", 1, &CreateDataLocation},
-    {"com02", 2, nullptr},
+    {"loc07", 1, &CreateLock07},
+    {"com02", 2, &CreateComicsPage<CVP3Com02>},
     {"loc09", 2, &CreateDataLocation},
     {"loc11", 2, &CreateDataLocation},
     {"loc13", 2, &CreateDataLocation},
     {"loc15", 2, &CreateDataLocation},
     {"loc16", 2, &CreateDataLocation},
     {"loc17", 1, &CreateDataLocation},
-    {"com05", 1, nullptr},
+    {"com05", 1, &CreateComicsPage<CVP3Com05>},
     {"loc18", 1, &CreateDataLocation},
     {"loc19", 3, &CreateDataLocation},
     {"loc21", 3, &CreateDataLocation},
-    {"com06", 3, nullptr},
+    {"com06", 3, &CreateComicsPage<CVP3Com06>},
     {"loc23", 3, &CreateDataLocation},
     {"loc25", 3, &CreateDataLocation},
-    {"com03", 3, nullptr},
+    {"com03", 3, &CreateComicsPage<CVP3Com03>},
     {"loc26", 4, &CreateDataLocation},
     {"loc28", 4, &CreateDataLocation},
     {"loc30", 4, &CreateDataLocation},
-    {"com04", 1, nullptr},
+    {"com04", 1, &CreateComicsPage<CVP3Com04>},
 };
 const int g_iSceneTableSize = int(sizeof(g_SceneTable) / sizeof(g_SceneTable[0]));
 

@@ -22,6 +22,7 @@ const char* GlobalScript()
 --   final     A, run once every target, give, use and click is done, aside from what only the
 --             mini-game opens (default "end"; "none"); once that is done too, the end dialog
 --   minigame  function run when the mini-game finished, before the gives it opens
+--   found     function(item, state) run when an object is found, before the rest of the find
 --   on_end    { [animation or actor] = function } for animations that move the story on
 -- T: nil or "targets" (all targets found), "minigame", "start", {found = {...}}, {uses = n}
 -- A: "minigame" (StartMiniGame), "end" (the end dialog, whose stop starts next), a function,
@@ -106,10 +107,17 @@ local function Run(s, r, st, a)
     end
 end
 
--- Feeds silhouettes while the pending targets and the kept items fit the strip.
+-- Feeds silhouettes while the pending targets and the kept items fit the strip, keeping a slot
+-- for each give still to come (its item arrives on its own).
 local function Feed(r, st)
+    local room = 8
+    for i in ipairs(r.give or {}) do
+        if not st.given[i] then
+            room = room - 1
+        end
+    end
     for _, name in ipairs(r.targets or {}) do
-        if st.held >= 8 then
+        if st.held >= room then
             return
         end
         if not st.fed[name] then
@@ -207,6 +215,9 @@ function Demo_Found(item)
         return
     end
     st.found[item] = true
+    if r.found then
+        r.found(item, st)
+    end
     local trophy = r.trophies and r.trophies[item]
     if trophy then
         InventoryMoveItemToTrophyHall(item)

@@ -2,6 +2,7 @@
 // bindings only record their calls: every event of every scene runs without an error, and the
 // kit's rules (feeding, finds, uses, gives, the end dialog, comics steps) make the calls a
 // player of the demo relies on.
+#include "tools/mkdemo/scenecontent.h"
 #include "tools/mkdemo/scenekit.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,9 @@ TEST_F(SceneKitTest, AMinimalLocationPlaysItsEndDialogWhoseStopStartsTheNextScen
                 {"loc17", "com05"}, {"loc25", "com03"}, {"loc30", "com04"}};
     for (const auto& row : rows)
     {
+        // A location whose area gives it content is played by its own tests.
+        if (mkdemo::SceneContents().count(row.scene))
+            continue;
         Enter(row.scene);
         std::string s = row.scene;
         std::vector<std::string> start = Do(s + "_Start()");
@@ -203,6 +207,10 @@ TEST_F(SceneKitTest, AMinimalLocationPlaysItsEndDialogWhoseStopStartsTheNextScen
                   std::vector<std::string>{"StartLocation(\"" + std::string(row.next) + "\")"})
             << s;
     }
+    // The record the generator writes for a location without content.
+    ASSERT_TRUE(Run("Scene(\"loc97\", {next = \"loc98\"}) CURRENT = \"loc97\""));
+    EXPECT_TRUE(Has(Do("loc97_Start()"), "StartDialog(\"loc97_end\")"));
+    EXPECT_EQ(Do("loc97_OnStopDialog(\"loc97_end\")"), std::vector<std::string>{"StartLocation(\"loc98\")"});
     // The cut-scene: its talk at start; the chain's stop starts the next scene.
     Enter("loc16");
     EXPECT_TRUE(Has(Do("loc16_Start()"), "StartDialog(\"loc16_talk\")"));
