@@ -142,7 +142,8 @@ void CVP3Lock27_MiniGame::Start()
         {
             m_pCarts[k] = NEW COverlaySprite(NEW CFramesHolder(*sheet), CART_RECORD);
             m_pWheels[k] = NEW COverlaySprite(NEW CFramesHolder(*sheet), WHEEL_RECORD);
-            m_pWheels[k]->SetHotPoint(CVec2(m_pWheels[k]->GetSize().x * 0.5f, m_pWheels[k]->GetSize().y * 0.5f));
+            m_pWheels[k]->SetHotPoint(
+                CVec2(m_pWheels[k]->GetSize().x * 0.5f, m_pWheels[k]->GetSize().y * 0.5f));
         }
         m_uLevel = 0;
         SetBalls(0.0f, 0);
@@ -205,8 +206,9 @@ void CVP3Lock27_MiniGame::Toggle(uint32_t i)
     COverlaySprite* ball = m_pBalls[i];
     if (!ball)
         return;
-    const uint32_t effect = ball->GetEffect() == COverlaySprite::EFFECT_APPEAR ? COverlaySprite::EFFECT_DISAPPEAR
-                                                                               : COverlaySprite::EFFECT_APPEAR;
+    const uint32_t effect = ball->GetEffect() == COverlaySprite::EFFECT_APPEAR
+                                ? COverlaySprite::EFFECT_DISAPPEAR
+                                : COverlaySprite::EFFECT_APPEAR;
     ball->StartEffect(effect, TOGGLE_TIME, false, 0.0f);
     ball->Update(0.0f);
 }

@@ -553,9 +553,9 @@ void CVP3Lock31_MiniGame_Banner::Render()
 
 CVP3Lock31_MiniGame::CVP3Lock31_MiniGame()
     : m_pHero(nullptr), m_bHeroReady(0), m_pZelmo(nullptr), m_bZelmoReady(0), m_pSelection(nullptr),
-      m_pBarFrame(nullptr), m_pBarFill(nullptr), m_iLives(0), m_fShownLives(0.0f), m_pBoard(), m_iSelected(-1),
-      m_pBanner(nullptr), m_HeroStrikes(), m_ComboStrikes(), m_bZelmoStrikePending(0), m_pFireball(nullptr),
-      m_bFireballInHand(0)
+      m_pBarFrame(nullptr), m_pBarFill(nullptr), m_iLives(0), m_fShownLives(0.0f), m_pBoard(),
+      m_iSelected(-1), m_pBanner(nullptr), m_HeroStrikes(), m_ComboStrikes(), m_bZelmoStrikePending(0),
+      m_pFireball(nullptr), m_bFireballInHand(0)
 {
 }
 
@@ -647,8 +647,9 @@ void CVP3Lock31_MiniGame::GetCells(Cell board[CELLS]) const
     for (uint32_t i = 0; i < CELLS; ++i)
     {
         const CVP3Lock31_MiniGame_Dice* die = m_pBoard[i];
-        board[i] = die ? Cell{die->GetFace(), uint8_t(die->GetState() == CVP3Lock31_MiniGame_Dice::STATE_IDLE)}
-                       : Cell{-1, 0};
+        board[i] =
+            die ? Cell{die->GetFace(), uint8_t(die->GetState() == CVP3Lock31_MiniGame_Dice::STATE_IDLE)}
+                : Cell{-1, 0};
     }
 }
 
@@ -889,7 +890,8 @@ bool CVP3Lock31_MiniGame::Update(float dt)
         return false;
     if (m_pSelection && m_iSelected >= 0)
     {
-        m_pSelection->SetPosition(origin + BOARD_CORNER + CVec2(HALF_CELL, HALF_CELL) + CellCorner(m_iSelected));
+        m_pSelection->SetPosition(origin + BOARD_CORNER + CVec2(HALF_CELL, HALF_CELL) +
+                                  CellCorner(m_iSelected));
         m_pSelection->Update(dt);
     }
     if (!UpdateDuel(dt))
@@ -934,7 +936,8 @@ void CVP3Lock31_MiniGame::Render()
     // Dice falling in from above are cut at the board's top edge.
     const CVec2 corner = ControlOrigin(*this) + BOARD_CORNER;
     const CVec2 from(corner.x / MINI_GAME_SCREEN.x, corner.y / MINI_GAME_SCREEN.y);
-    const CVec2 to((corner.x + BOARD_WIDTH) / MINI_GAME_SCREEN.x, (corner.y + BOARD_HEIGHT) / MINI_GAME_SCREEN.y);
+    const CVec2 to((corner.x + BOARD_WIDTH) / MINI_GAME_SCREEN.x,
+                   (corner.y + BOARD_HEIGHT) / MINI_GAME_SCREEN.y);
     CRenderDevice::SetViewport(from, to);
     for (CVP3Lock31_MiniGame_Dice* die : m_pBoard)
         if (die)

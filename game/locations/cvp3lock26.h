@@ -1,0 +1,43 @@
+#pragma once
+// Location 26: the yard with the watchdog at the door, host of the ball puzzle. Locations 28 and
+// 30 share its light.
+
+#include "engine/ecore/cvec3.h"
+#include "game/locations/cvp3lock27_minigame.h"
+#include "game/locations/cvp3lockbase.h"
+
+class CDirectionalLight;
+
+class CVP3Lock26 : public CVP3LockBase
+{
+public:
+    static const LocationActorDesc ACTORS[4];
+    static const HiddenObjectDesc HIDDEN_OBJECTS[22];
+    static const OverlaySpriteDesc OVERLAY_SPRITES[19];
+    static const ActiveZoneDesc ACTIVE_ZONES[3];
+    static const ActiveObjectDesc ACTIVE_OBJECTS[3];
+    static const LocationDesc DESC;
+
+    // The light of locations 26, 28 and 30.
+    static const CVec3 LIGHT_DIRECTION;
+    static const uint32_t LIGHT_COLOR = 0x9F9F9F;
+    static const uint32_t AMBIENT = 0x00999D91;
+    // The shared light set up into the item's first slot, with the ambient colour.
+    static void PutHallLight(RenderItem& item, CDirectionalLight& light);
+
+    CVP3Lock26();
+    ~CVP3Lock26() override;
+
+    bool Load() override;
+    void Unload() override;
+    void Render() override;
+    void Update(float dt) override;
+    void SetupLights(RenderItem& item) override;
+
+    CVP3Lock27_MiniGame& GetLock27MiniGame() { return m_MiniGame; }
+
+private:
+    CVP3Lock27_MiniGame m_MiniGame;
+};
+
+CVP3Location* CreateLock26(const char* name);
