@@ -1,20 +1,20 @@
-// The mesh instance reader in both forms (the first byte picks) with the materials it holds,
-// over a fixed two-subset mesh; every subset must end with a material.
+// The mesh instance reader in both forms (the first byte picks), loose and in a pak, with the
+// materials it holds, over a fixed two-subset mesh and the textures the seeds name; every subset
+// must end with a material.
 #include "engine/graphics/cmaterial.h"
 #include "engine/graphics/cmesh.h"
 #include "engine/graphics/cmeshcollector.h"
 #include "engine/graphics/cmeshinstance.h"
 #include "engine/graphics/ctexturesmanager.h"
-#include "fuzzsupport.h"
-#include "memoryfile.h"
+#include "fuzzdata.h"
+#include "fuzzkit.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace
 {
-CMemoryFile* s_file = nullptr;
-uint32_t s_blocks = 0;
+FuzzDataFolder* g_Data = nullptr;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -42,35 +42,38 @@ std::vector<uint8_t> TwoSubsetMesh()
             PutU32(m, v);
     return m;
 }
+
+void ReadInstance()
+{
+    CMeshInstance* inst = CMeshInstance::Load("fuzz.mei");
+    if (!inst)
+        return;
+    for (uint32_t i = 0; i < inst->GetMesh()->GetSubsetCount(); i++)
+    {
+        CMaterial* m = inst->GetMaterial(i);
+        if (!m)
+            std::abort();
+        CMaterial* c = m->Clone();
+        delete c;
+    }
+    delete inst;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUp();
-    CMemoryFile::Register("quad.msh")->SetData(TwoSubsetMesh());
-    s_file = CMemoryFile::Register("fuzz.mei");
-    s_blocks = FuzzZoneBlocks();
+    g_Data = new FuzzDataFolder("meshinstance");
+    g_Data->AddFile("quad.msh", TwoSubsetMesh());
+    for (const char* texture : {"wall.tga", "b.tga", "n.tga"})
+        g_Data->AddFile(texture, FuzzTexture());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    s_file->SetData(std::vector<uint8_t>(data, data + size));
-    if (CMeshInstance* inst = CMeshInstance::Load("fuzz.mei"))
-    {
-        for (uint32_t i = 0; i < inst->GetMesh()->GetSubsetCount(); i++)
-        {
-            CMaterial* m = inst->GetMaterial(i);
-            if (!m)
-                std::abort();
-            CMaterial* c = m->Clone();
-            delete c;
-        }
-        delete inst;
-    }
-    if (s_file->IsOpen() || CMeshCollector::GetMeshCount() != 0 || CTexturesManager::GetTextureCount() != 0)
-        std::abort();
-    if (FuzzZoneBlocks() != s_blocks)
+    g_Data->Run("fuzz.mei", data, size, &ReadInstance);
+    if (CMeshCollector::GetMeshCount() != 0 || CTexturesManager::GetTextureCount() != 0)
         std::abort();
     return 0;
 }

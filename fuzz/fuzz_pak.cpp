@@ -1,38 +1,18 @@
-// The pak reader: an archive in the data root, its directory through the file system and every
-// entry opened, read in pieces, sought and closed.
+// The pak reader: the input as the archive of the data root (and, the other way round, as an
+// entry inside one), its directory through the file system and every file opened, read in
+// pieces, sought and closed.
 #include "engine/ecore/cfile.h"
-#include "engine/ecore/cfilesystem.h"
 #include "engine/ecore/cpakfile.h"
-#include "fuzzsupport.h"
+#include "fuzzdata.h"
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <unistd.h>
+#include <cstdlib>
 
 namespace
 {
-std::string g_Root;
-std::filesystem::path g_Start;
-} // namespace
+FuzzDataFolder* g_Data = nullptr;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void ReadEveryFile()
 {
-    FuzzSetUp();
-    g_Start = std::filesystem::current_path();
-    g_Root = (std::filesystem::temp_directory_path() / ("vp3-fuzz-pak-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(g_Root);
-    std::ofstream(g_Root + "/loose.txt") << "loose";
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    {
-        std::ofstream out(g_Root + "/data.pak", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
-    CFileSystem::Initialize(g_Root.c_str());
     static uint8_t buffer[1 << 16];
     for (CFile* file = CFileSystem::GetFirstFile(); file; file = CFileSystem::GetNextFile(file))
     {
@@ -57,8 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file->Close();
         file->Close();
     }
-    CFileSystem::Deinitialize();
-    std::filesystem::current_path(g_Start); // the file system moved into the data folder
-    FuzzCheckZoneEmpty();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSetUp();
+    g_Data = new FuzzDataFolder("pak");
+    g_Data->AddFile("loose.txt", {'l', 'o', 'o', 's', 'e'});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    g_Data->Run("data.pak", data, size, &ReadEveryFile);
     return 0;
 }

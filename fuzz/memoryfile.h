@@ -3,6 +3,7 @@
 
 #include "engine/ecore/cfile.h"
 #include "engine/ecore/cfilesystem.h"
+#include "fuzzsupport.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -69,10 +70,3 @@ private:
     std::vector<uint8_t> m_data;
     bool m_open = false;
 };
-
-inline uint32_t FuzzZoneBlocks()
-{
-    uint32_t stats[CMemManager::STAT_COUNT];
-    g_MemManager.GetStats(stats);
-    return stats[CMemManager::STAT_USED_BLOCKS];
-}

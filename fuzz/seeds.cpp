@@ -1,5 +1,5 @@
-// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/csv, OUT/wav, OUT/ogg, the graphics ones,
-// OUT/wnd and OUT/act.
+// Writes the seed corpus of the harnesses: OUT/pak, OUT/ini, OUT/inifile, OUT/csv, OUT/localizer,
+// OUT/wav, OUT/ogg, OUT/sound, the graphics ones, OUT/wnd and the game's.
 #include "seeds_game.h"
 #include "seeds_graphics.h"
 #include "seeds_gui.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     std::filesystem::path out = argv[1];
-    for (const char* d : {"pak", "ini", "csv", "wav", "ogg"})
+    for (const char* d : {"pak", "ini", "inifile", "csv", "localizer", "wav", "ogg", "sound"})
         std::filesystem::create_directories(out / d);
 
     PakWriter all;
@@ -57,14 +57,26 @@ int main(int argc, char** argv)
          "game_cursor\t= true\r\nsnd_volume\t= 0.750000\r\nscr_windowed\t= false\r\n"
          "mus_volume\t= 0.450000\r\ndata_path\t= \"/srv/game data\"\r\n");
     Text(out / "ini" / "odd.ini", "a = b c = d ; comment = x\n\"q\" = \"un closed\n e =\n");
+    for (const char* name : {"game.ini", "odd.ini"})
+        std::filesystem::copy_file(out / "ini" / name, out / "inifile" / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::string large; // more than the reader's local buffer
+    for (int i = 0; large.size() <= 8192; i++)
+        large += "key" + std::to_string(i) + " = \"value " + std::to_string(i) + "\"\r\n";
+    Text(out / "inifile" / "large.ini", large);
 
     Text(out / "csv" / "strings.csv",
          "key;en;de\r\nMENU_WELCOME;\"Hello; you\";Hallo\r\n\r\nMB_TEXT;\"two\r\nlines\";x\r\n");
     Text(out / "csv" / "numbers.csv", "1;2.5;-3e2;abc\n\"7\";;9999999999;1,5\n");
+    Text(out / "localizer" / "strings.csv",
+         "\xEF\xBB\xBFkey;text\r\nMENU_WELCOME;\"Hello; ^255you\\n\";\r\nMB_TEXT;caf\xC3\xA9 \\\"x\\\"\r\n"
+         "LONG;" +
+             std::string(600, 'l') + "\r\n");
     const std::vector<int16_t> pcm = {0, 900, 1800, 900, 0, -900, -1800, -900, 0, 450, -450, 0};
     const std::vector<uint8_t> wav = WriteWav(2, 22050, 16, pcm.data(), pcm.size() * 2);
-    std::ofstream(out / "wav" / "short.wav", std::ios::binary)
-        .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    for (const char* dir : {"wav", "sound"})
+        std::ofstream(out / dir / "short.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     std::vector<int16_t> tone(2 * 3000);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = int16_t(int((i * 37) % 4000) - 2000);
@@ -72,8 +84,9 @@ int main(int argc, char** argv)
     {
         const std::vector<uint8_t> ogg =
             EncodeOggVorbis(channels, 22050, tone.data(), 3000 / size_t(channels), 0.1f);
-        std::ofstream(out / "ogg" / ("tone" + std::to_string(channels) + ".ogg"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
+        for (const char* dir : {"ogg", "sound"})
+            std::ofstream(out / dir / ("tone" + std::to_string(channels) + ".ogg"), std::ios::binary)
+                .write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
     }
     WriteGraphicsSeeds(out);
     WriteGuiSeeds(out);

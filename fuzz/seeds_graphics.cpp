@@ -1,5 +1,5 @@
-// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/symboltable, OUT/tga, OUT/dds, OUT/mesh,
-// OUT/meshinstance, OUT/emt and OUT/mea.
+// Seeds of the graphics harnesses: OUT/jpgd, OUT/sheetfile, OUT/font, OUT/tga, OUT/dds, OUT/texture,
+// OUT/mesh, OUT/meshinstance, OUT/emt and OUT/mea.
 #include "seeds_graphics.h"
 
 #include "tools/lib/ddswriter.h"
@@ -39,7 +39,7 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, int components)
 void WriteGraphicsSeeds(const std::filesystem::path& out)
 {
     for (const char* d :
-         {"jpgd", "sheetfile", "symboltable", "tga", "dds", "mesh", "meshinstance", "emt", "mea"})
+         {"jpgd", "sheetfile", "font", "tga", "dds", "texture", "mesh", "meshinstance", "emt", "mea"})
         std::filesystem::create_directories(out / d);
 
     int n = 0;
@@ -53,8 +53,9 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
             d.progressive = progressive;
             d.quality = 60;
             // The first byte picks the stream's piece size.
-            Write(out / "jpgd" / ("pic" + std::to_string(n) + ".bin"), {uint8_t(n | (n & 1) << 2)},
-                  vp3tools::WriteJpg(d, Picture(d.width, d.height, components)));
+            const std::vector<uint8_t> jpg = vp3tools::WriteJpg(d, Picture(d.width, d.height, components));
+            Write(out / "jpgd" / ("pic" + std::to_string(n) + ".bin"), {uint8_t(n | (n & 1) << 2)}, jpg);
+            Write(out / "texture" / ("pic" + std::to_string(n) + ".jpg"), {}, jpg);
             n++;
         }
 
@@ -70,7 +71,7 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
     for (int g : {2, 0, 1, 1})
         font.frames.push_back({uint16_t(g * 10), 0, uint16_t(8 + g), 12, vp3tools::FontFrameName(g)});
     std::vector<uint8_t> sym = vp3tools::WriteSymbolTable(std::u16string(u"  Aa b\u00e9  C "));
-    Write(out / "symboltable" / "font.bin", {uint8_t(sym.size()), uint8_t(sym.size() >> 8)},
+    Write(out / "font" / "font.bin", {uint8_t(sym.size()), uint8_t(sym.size() >> 8)},
           [&]
           {
               std::vector<uint8_t> both = sym;
@@ -93,7 +94,10 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
                 std::vector<uint8_t> px = Picture(7, 5, bits / 8);
                 for (size_t i = 0; i < 12; i++)
                     px[i] = 9; // a run
-                Write(out / "tga" / ("pic" + std::to_string(t++) + ".tga"), {}, vp3tools::WriteTga(d, px));
+                const std::vector<uint8_t> tga = vp3tools::WriteTga(d, px);
+                if (bits == 32 && rle)
+                    Write(out / "texture" / ("pic" + std::to_string(t) + ".tga"), {}, tga);
+                Write(out / "tga" / ("pic" + std::to_string(t++) + ".tga"), {}, tga);
             }
 
     int k = 0;
@@ -105,8 +109,10 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
         d.height = 8;
         d.format = f;
         d.mipCount = 4;
-        Write(out / "dds" / ("tex" + std::to_string(k++) + ".dds"), {},
-              vp3tools::WriteDdsFromPixels(d, Picture(16, 8, 4)));
+        const std::vector<uint8_t> dds = vp3tools::WriteDdsFromPixels(d, Picture(16, 8, 4));
+        if (k == 1)
+            Write(out / "texture" / "tex.dds", {}, dds);
+        Write(out / "dds" / ("tex" + std::to_string(k++) + ".dds"), {}, dds);
     }
 
     // Meshes: an indexed quad of each version, a skinned pair of bones, a mesh without indices.
@@ -167,7 +173,7 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
     emt.framesHolder = "sparks.tga";
     emt.frame = 2;
     emt.width = emt.height = emt.depth = 1.0f;
-    emt.flags = 0x3FF;
+    emt.flags = 0x3FF & ~0x040u; // no pre-run: 256 updates per input would slow every run
     emt.maxlifetime = 1.0f;
     emt.maxspeed = 5.0f;
     emt.startspeedto = 2.0f;
@@ -179,6 +185,7 @@ void WriteGraphicsSeeds(const std::filesystem::path& out)
     const std::string emtXml = vp3tools::WriteEmtXml(emt);
     Write(out / "emt" / "all.xml", {}, std::vector<uint8_t>(emtXml.begin(), emtXml.end()));
     emt.flags = 0x41;
+    emt.maxparticles = 4; // a short pre-run
     emt.controllers.resize(2);
     Write(out / "emt" / "burst.emt", {}, vp3tools::WriteEmtBinary(emt));
 

@@ -23,6 +23,7 @@ vp3tools::WndControl Control(uint8_t type, const std::string& name, const std::s
     c.x = 0.25f, c.y = 0.25f, c.width = 0.5f, c.height = 0.5f;
     c.text = u"Ab\\n";
     c.font = "font";
+    c.sheet = "panel.tga"; // the harness's data folder holds this sheet and font
     return c;
 }
 } // namespace

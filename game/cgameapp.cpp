@@ -124,6 +124,15 @@ CVP3Location* CGameApp::GetScene(int index)
     return index >= 0 && index < SCENE_COUNT ? s_pScenes[index] : nullptr;
 }
 
+bool CGameApp::ReplaceScene(int index, CVP3Location* scene)
+{
+    if (index < 0 || index >= SCENE_COUNT || (s_pCurrentLocation && s_pCurrentLocation == s_pScenes[index]))
+        return false;
+    delete s_pScenes[index];
+    s_pScenes[index] = scene;
+    return true;
+}
+
 CGuiWindow* CGameApp::GetLoadingScreen(int index)
 {
     return index >= 0 && index < LOADING_SCREEN_COUNT ? s_pLoadingScreens[index] : nullptr;

@@ -76,6 +76,10 @@ public:
     static CGameWnd* GetGameWnd() { return s_pGameWnd; }
     static uint32_t GetState() { return s_uState; }
     static CVP3Location* GetScene(int index);
+    // Tests: the scene of that index becomes the given object, which the application then owns
+    // (the old one is deleted). Refused (false, the object not taken) for an index out of range
+    // or while that scene is current.
+    static bool ReplaceScene(int index, CVP3Location* scene);
     static void SetGameWnd(CGameWnd* wnd) { s_pGameWnd = wnd; }
     static bool IsQuitRequested() { return s_uQuit != 0; }
     static int32_t GetMisclicks() { return s_iMisclicks; }

@@ -15,6 +15,130 @@ extern "C"
 #include <cstdio>
 #include <cstring>
 
+namespace
+{
+const char REFUSED_CHUNK[] = "precompiled chunks are not accepted";
+
+bool IsPrecompiled(const char* text, size_t length)
+{
+    return length > 0 && text[0] == LUA_SIGNATURE[0];
+}
+
+// loadstring of the base library, for source text only.
+int LuaLoadString(lua_State* L)
+{
+    size_t length = 0;
+    const char* text = luaL_checklstring(L, 1, &length);
+    const char* chunkName = luaL_optstring(L, 2, text);
+    if (IsPrecompiled(text, length))
+    {
+        lua_pushnil(L);
+        lua_pushstring(L, REFUSED_CHUNK);
+        return 2;
+    }
+    if (luaL_loadbuffer(L, text, length, chunkName) == 0)
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2); // nil, then the message
+    return 2;
+}
+
+struct PieceReader
+{
+    bool first = true;
+    bool refused = false;
+};
+
+// The pieces of load's function; a first piece of a precompiled chunk ends the reading.
+const char* ReadPiece(lua_State* L, void* data, size_t* size)
+{
+    PieceReader* reader = static_cast<PieceReader*>(data);
+    luaL_checkstack(L, 2, "too many nested functions");
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1))
+    {
+        *size = 0;
+        return nullptr;
+    }
+    if (!lua_isstring(L, -1))
+        luaL_error(L, "reader function must return a string");
+    lua_replace(L, 3); // keeps the piece alive while the parser reads it
+    const char* piece = lua_tolstring(L, 3, size);
+    if (reader->first && IsPrecompiled(piece, *size))
+    {
+        reader->refused = true;
+        *size = 0;
+        return nullptr;
+    }
+    reader->first = reader->first && *size == 0;
+    return piece;
+}
+
+// load of the base library, for source text only.
+int LuaLoad(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    const char* chunkName = luaL_optstring(L, 2, "=(load)");
+    lua_settop(L, 3);
+    PieceReader reader;
+    const int status = lua_load(L, &ReadPiece, &reader, chunkName);
+    if (reader.refused)
+    {
+        lua_pop(L, 1); // the empty chunk, or the error, that the cut reading left
+        lua_pushnil(L);
+        lua_pushstring(L, REFUSED_CHUNK);
+        return 2;
+    }
+    if (status == 0)
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+// Scripts act on the game through the bindings only: they get the base library without its file
+// loaders, string, table, math and the time functions of os; no io, package, debug or the rest
+// of os, so a data folder can neither run programs nor open files, and no precompiled chunk
+// (which the virtual machine does not check) is ever loaded.
+void OpenLibraries(lua_State* L)
+{
+    const luaL_Reg libraries[] = {
+        {"", luaopen_base},
+        {LUA_TABLIBNAME, luaopen_table},
+        {LUA_STRLIBNAME, luaopen_string},
+        {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_OSLIBNAME, luaopen_os},
+    };
+    for (const luaL_Reg& library : libraries)
+    {
+        lua_pushcfunction(L, library.func);
+        lua_pushstring(L, library.name);
+        lua_call(L, 1, 0);
+    }
+
+    lua_getglobal(L, LUA_OSLIBNAME);
+    lua_newtable(L);
+    for (const char* name : {"clock", "date", "difftime", "time"})
+    {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setglobal(L, LUA_OSLIBNAME);
+    lua_pop(L, 1);
+
+    for (const char* name : {"dofile", "loadfile"})
+    {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    lua_pushcfunction(L, &LuaLoadString);
+    lua_setglobal(L, "loadstring");
+    lua_pushcfunction(L, &LuaLoad);
+    lua_setglobal(L, "load");
+}
+} // namespace
+
 lua_State* CScriptSystem::s_pLua = nullptr;
 DelayedCall CScriptSystem::s_DelayedCalls[CScriptSystem::MAX_DELAYED_CALLS];
 int CScriptSystem::s_iDelayedCount = 0;
@@ -30,7 +154,7 @@ void CScriptSystem::Init()
     s_pLua = luaL_newstate();
     if (!s_pLua)
         return;
-    luaL_openlibs(s_pLua);
+    OpenLibraries(s_pLua);
     if (!s_pBindings)
         return;
     for (const ScriptBinding* b = s_pBindings; b->pszName || b->pFunction; ++b)
@@ -60,7 +184,7 @@ bool CScriptSystem::AddScript(const char* text)
     if (!s_pLua || !text)
         return false;
     int top = lua_gettop(s_pLua);
-    int result = luaL_loadstring(s_pLua, text);
+    int result = IsPrecompiled(text, std::strlen(text)) ? LUA_ERRSYNTAX : luaL_loadstring(s_pLua, text);
     if (result != 0)
     {
         if (result == LUA_ERRSYNTAX)

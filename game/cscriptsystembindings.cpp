@@ -21,12 +21,12 @@
 #include "game/chidenobject.h"
 #include "game/chinteffect.h"
 #include "game/coverlaysprite.h"
-#include "game/cvp3location.h"
-#include "game/scriptevents.h"
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
+#include "game/cvp3location.h"
 #include "game/cvp3prizehall.h"
+#include "game/scriptevents.h"
 
 extern "C"
 {

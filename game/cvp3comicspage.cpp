@@ -16,7 +16,8 @@
 
 const char* const CVP3ComicsPage::PAGE_WINDOW = "com_gui.wnd";
 
-CVP3ComicsPage::CVP3ComicsPage(const char* name) : CVP3Location(name), m_fStepTimer(0.0f)
+CVP3ComicsPage::CVP3ComicsPage(const char* name, const OverlaySpriteDesc* layout, uint32_t count)
+    : CVP3Location(name), m_pLayout(layout), m_uRecordCount(count), m_fStepTimer(0.0f)
 {
 }
 
@@ -25,7 +26,7 @@ CVP3ComicsPage::~CVP3ComicsPage()
     CVP3ComicsPage::Unload();
 }
 
-bool CVP3ComicsPage::LoadPage(const OverlaySpriteDesc* layout, uint32_t count)
+bool CVP3ComicsPage::Load()
 {
     static const char* const FUNC = "CVP3ComicsPage::Load";
     char fileName[NAME_SIZE + 8];
@@ -36,14 +37,10 @@ bool CVP3ComicsPage::LoadPage(const OverlaySpriteDesc* layout, uint32_t count)
     CFramesHolder* sheet = CFramesHolder::Create(fileName);
     if (!sheet)
         CLog::Print("%s: failed to load sheet '%s' of page '%s'", FUNC, fileName, m_szName);
-    for (uint32_t i = 0; sheet && i < count && i < uint32_t(MAX_OVERLAY_SPRITES); ++i)
-        m_pOverlaySprites[i] = NEW COverlaySprite(NEW CFramesHolder(*sheet), layout[i]);
+    for (uint32_t i = 0; sheet && i < m_uRecordCount && i < uint32_t(MAX_OVERLAY_SPRITES); ++i)
+        m_pOverlaySprites[i] = NEW COverlaySprite(NEW CFramesHolder(*sheet), m_pLayout[i]);
     delete sheet;
-    return CVP3ComicsPage::Load();
-}
 
-bool CVP3ComicsPage::Load()
-{
     delete m_pSceneWnd;
     m_pSceneWnd = NEW CGuiWindow(PAGE_WINDOW);
     m_pSceneWnd->SetActive(true);

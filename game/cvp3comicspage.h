@@ -16,10 +16,12 @@ public:
     static const char* const PAGE_WINDOW;
     static constexpr float FIRST_STEP_DELAY = 2.0f;
 
-    explicit CVP3ComicsPage(const char* name);
+    // A page shows one overlay sprite per record of its layout (record i at slot i, on a copy of
+    // the sheet "<name>.dat"); its script is "<name>.lua". The layout must outlive the page.
+    CVP3ComicsPage(const char* name, const OverlaySpriteDesc* layout, uint32_t count);
     ~CVP3ComicsPage() override;
 
-    // The base part each page's Load ends with: the page window becomes the scene window.
+    // The script, the panels, then the page window as the scene window.
     bool Load() override;
     void Unload() override;
     void Start() override;
@@ -30,10 +32,8 @@ public:
     float GetStepTimer() const { return m_fStepTimer; }
 
 protected:
-    // A page's Load: its script "<name>.lua", one overlay sprite per layout record on a copy of
-    // the sheet "<name>.dat" (record i at slot i), then the base part.
-    bool LoadPage(const OverlaySpriteDesc* layout, uint32_t count);
-
+    const OverlaySpriteDesc* m_pLayout;
+    uint32_t m_uRecordCount;
     float m_fStepTimer;
 };
 

@@ -1,11 +1,11 @@
 #include "game/cvp3location.h"
 
 #include "engine/ecore/cmouse.h"
+#include "engine/ecore/mathutils.h"
 #include "engine/graphics/cmeshinstance.h"
 #include "engine/graphics/cparticleemitter.h"
 #include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderqueue.h"
-#include "engine/ecore/mathutils.h"
 #include "engine/gui/cguiwindow.h"
 #include "engine/gui/cimagectrl.h"
 #include "game/cactiveobject.h"
@@ -15,11 +15,11 @@
 #include "game/chidenobject.h"
 #include "game/coverlaysprite.h"
 #include "game/cscriptsystem.h"
-#include "game/scriptevents.h"
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
 #include "game/cvp3minigame.h"
+#include "game/scriptevents.h"
 
 #include <cstdio>
 #include <cstring>

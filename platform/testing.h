@@ -57,6 +57,12 @@ void TestSoundMix(SHORT* out, DWORD frames);
 DWORD TestSoundBufferCount();
 // While set, DirectSoundCreate fails as on a machine without a sound device.
 void TestSoundFailCreate(bool fail);
+// The window of the last accepted IDirectSound::SetCooperativeLevel.
+HWND TestSoundCooperativeWindow();
+// The next Lock of a secondary buffer that asks for more than bytes hands out only bytes.
+void TestSoundShortenNextLock(DWORD bytes);
+// Locks of secondary buffers that were not unlocked yet.
+DWORD TestSoundOpenLocks();
 
 // While set, WriteFile fails with ERROR_DISK_FULL once this many more bytes were written
 // (a full disk); TestFileWriteLimitClear lifts it.

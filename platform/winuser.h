@@ -280,6 +280,11 @@ ULONG_PTR SetClassLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
 HWND GetActiveWindow();
+// The window the user works with: this program's active window, or null while another
+// program's window has the focus.
+HWND GetForegroundWindow();
+// The desktop: a window handle that is always valid and is none of the program's windows.
+HWND GetDesktopWindow();
 
 // ---- Messages ----------------------------------------------------------------------
 struct MSG

@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   xvfb xauth
   libxtst6
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -162,15 +162,3 @@ void CMatrix4::SetTransform(const CVec3& scale, const CQuat& rotation, const CVe
     m[14] = translation.z;
     m[15] = 1.0f;
 }
-
-CVec3 CMatrix4::TransformPoint(const CVec3& p) const
-{
-    return CVec3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-                 p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
-}
-
-CVec3 CMatrix4::TransformVector(const CVec3& v) const
-{
-    return CVec3(v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
-                 v.x * m[2] + v.y * m[6] + v.z * m[10]);
-}

@@ -24,10 +24,19 @@ public:
     void SetFromQuat(const CQuat& q);
     // FromQuat(rotation) x Scale(scale), then the translation into row 3.
     void SetTransform(const CVec3& scale, const CQuat& rotation, const CVec3& translation);
-    // p x M with w = 1, no division.
-    CVec3 TransformPoint(const CVec3& p) const;
+    // p x M with w = 1, no division (inline: skinning runs it for every vertex and bone).
+    CVec3 TransformPoint(const CVec3& p) const
+    {
+        return CVec3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
+                     p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                     p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
+    }
     // v x the upper 3 x 3.
-    CVec3 TransformVector(const CVec3& v) const;
+    CVec3 TransformVector(const CVec3& v) const
+    {
+        return CVec3(v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
+                     v.x * m[2] + v.y * m[6] + v.z * m[10]);
+    }
 
     float m[16];
 };

@@ -5,6 +5,8 @@
 #include "engine/ecore/pakkeystream.h"
 #include "engine/ecore/strutils.h"
 
+#include <cstring>
+
 CPakCompressedFile::CPakCompressedFile(const PakRecord& record, CPak* pPak)
     : CPakFile(record, pPak), m_pData(nullptr)
 {
@@ -77,7 +79,8 @@ bool CPakCompressedFile::Read(void* pBuffer, uint32_t n)
 {
     if (!m_pData || m_uPosition > DataSize() || n > DataSize() - m_uPosition)
         return false;
-    MemCopy(pBuffer, m_pData + m_uPosition, n);
+    if (pBuffer && n > 0)
+        std::memcpy(pBuffer, m_pData + m_uPosition, n); // the library's copy: whole entries go by it
     m_uPosition += n;
     return true;
 }

@@ -13,29 +13,6 @@ CVec3 CVec3::operator/(float f) const
     return CVec3(x * r, y * r, z * r);
 }
 
-CVec3& CVec3::operator+=(const CVec3& b)
-{
-    x += b.x;
-    y += b.y;
-    z += b.z;
-    return *this;
-}
-
-void CVec3::operator-=(const CVec3& b)
-{
-    x -= b.x;
-    y -= b.y;
-    z -= b.z;
-}
-
-CVec3& CVec3::operator*=(float f)
-{
-    x *= f;
-    y *= f;
-    z *= f;
-    return *this;
-}
-
 void CVec3::SetZero()
 {
     x = 0.0f;
@@ -57,16 +34,6 @@ CVec3& CVec3::Cross(const CVec3& a, const CVec3& b)
     y = cy;
     z = cz;
     return *this;
-}
-
-float CVec3::Length() const
-{
-    return FastSqrt(LengthSq());
-}
-
-CVec3& CVec3::Normalize()
-{
-    return *this *= 1.0f / Length();
 }
 
 CVec3& CVec3::Lerp(const CVec3& a, const CVec3& b, float t)

@@ -1,5 +1,8 @@
 #pragma once
 // A 3D vector: world positions, directions and Euler angles. Default construction leaves it unset.
+// The operations of inner loops (skinning, particles) are inline.
+
+#include "engine/ecore/mathutils.h"
 
 class CVec3
 {
@@ -13,9 +16,26 @@ public:
     // Multiplies by the reciprocal rounded to float, not a true division.
     CVec3 operator/(float f) const;
     CVec3 operator-() const { return CVec3(-x, -y, -z); }
-    CVec3& operator+=(const CVec3& b);
-    void operator-=(const CVec3& b);
-    CVec3& operator*=(float f);
+    CVec3& operator+=(const CVec3& b)
+    {
+        x += b.x;
+        y += b.y;
+        z += b.z;
+        return *this;
+    }
+    void operator-=(const CVec3& b)
+    {
+        x -= b.x;
+        y -= b.y;
+        z -= b.z;
+    }
+    CVec3& operator*=(float f)
+    {
+        x *= f;
+        y *= f;
+        z *= f;
+        return *this;
+    }
 
     void SetZero();
     bool IsZero() const { return x == 0.0f && y == 0.0f && z == 0.0f; }
@@ -25,9 +45,9 @@ public:
     // this := a x b
     CVec3& Cross(const CVec3& a, const CVec3& b);
     float LengthSq() const { return x * x + y * y + z * z; }
-    float Length() const;
+    float Length() const { return FastSqrt(LengthSq()); }
     // A zero vector is not guarded.
-    CVec3& Normalize();
+    CVec3& Normalize() { return *this *= 1.0f / Length(); }
     // this := a for t <= 0, b for t >= 1, else the straight blend.
     CVec3& Lerp(const CVec3& a, const CVec3& b, float t);
 

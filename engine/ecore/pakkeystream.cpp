@@ -4,13 +4,22 @@
 #include <lzo1x.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace
 {
-uint8_t g_Keystream[PAK_KEYSTREAM_SIZE];
+// The keystream twice over, so that the key of any run of up to 4096 bytes lies in one piece
+// from its start index on, and a whole word of it can be taken at every index.
+uint8_t g_Keystream[2 * PAK_KEYSTREAM_SIZE];
 std::once_flag g_DefaultOnce;
 std::atomic<bool> g_Built{false};
+
+void BuildDoubled(uint32_t seed)
+{
+    BuildPakKeystream(seed, g_Keystream);
+    std::memcpy(g_Keystream + PAK_KEYSTREAM_SIZE, g_Keystream, PAK_KEYSTREAM_SIZE);
+}
 
 const uint8_t* Keystream()
 {
@@ -20,7 +29,7 @@ const uint8_t* Keystream()
                        {
                            if (!g_Built.load())
                            {
-                               BuildPakKeystream(PAK_KEYSTREAM_SEED, g_Keystream);
+                               BuildDoubled(PAK_KEYSTREAM_SEED);
                                g_Built.store(true, std::memory_order_release);
                            }
                        });
@@ -46,7 +55,7 @@ void BuildPakKeystream(uint32_t seed, uint8_t out[PAK_KEYSTREAM_SIZE])
 
 void InitPakKeystream(uint32_t seed)
 {
-    BuildPakKeystream(seed, g_Keystream);
+    BuildDoubled(seed);
     g_Built.store(true, std::memory_order_release);
 }
 
@@ -56,10 +65,26 @@ void UnscramblePakData(void* dst, const void* src, uint32_t n, uint32_t start)
     uint8_t* d = static_cast<uint8_t*>(dst);
     const uint8_t* s = static_cast<const uint8_t*>(src);
     uint32_t k = start % PAK_KEYSTREAM_SIZE;
-    for (uint32_t i = 0; i < n; ++i)
+    while (n > 0)
     {
-        d[i] = s[i] ^ key[k];
-        k = (k + 1) & (PAK_KEYSTREAM_SIZE - 1);
+        // Up to a whole keystream at a time, its key in one piece from k on; eight bytes a step.
+        const uint32_t run = n < PAK_KEYSTREAM_SIZE ? n : PAK_KEYSTREAM_SIZE;
+        const uint8_t* kr = key + k;
+        uint32_t i = 0;
+        for (; i + 8 <= run; i += 8)
+        {
+            uint64_t word, mask;
+            std::memcpy(&word, s + i, 8);
+            std::memcpy(&mask, kr + i, 8);
+            word ^= mask;
+            std::memcpy(d + i, &word, 8);
+        }
+        for (; i < run; ++i)
+            d[i] = s[i] ^ kr[i];
+        d += run;
+        s += run;
+        n -= run;
+        // A whole keystream later the index is the same again.
     }
 }
 

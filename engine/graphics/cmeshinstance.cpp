@@ -228,39 +228,50 @@ void CMeshInstance::Update(float)
 void CMeshInstance::Skin()
 {
     CVertexBuffer* src = m_pMesh->GetVertexBuffer();
-    const uint32_t count = src->GetVertexCount();
+    const CVertexBuffer::Layout& from = src->GetLayout();
+    const CVertexBuffer::Layout& to = m_pSkinBuffer->GetLayout();
     const uint32_t bones = m_pSkeleton ? m_pSkeleton->GetBoneCount() : 0;
     const Bone* bone = m_pSkeleton ? m_pSkeleton->GetBones() : nullptr;
-    if (!m_pSkinBuffer->Lock(0, 0))
+    uint8_t* out = static_cast<uint8_t*>(m_pSkinBuffer->Lock(0, 0));
+    const uint8_t* in = src->GetVertex(0);
+    if (!out)
         return;
-    const bool normals = m_pSkinBuffer->GetLayout().flags & CVertexBuffer::VF_NORMAL;
-    for (uint32_t i = 0; i < count; i++)
+    if (!in)
     {
-        const float* w = src->GetBlendWeights(i);
-        const uint8_t* b = src->GetBoneIndices(i);
+        m_pSkinBuffer->Unlock();
+        return;
+    }
+    // The skin buffer has the mesh's layout without the blend data: both hold positions and
+    // normals, or both lack them. The elements are reached by the layouts' offsets directly.
+    const bool positions = (from.flags & CVertexBuffer::VF_POSITION) != 0;
+    const bool normals = (to.flags & CVertexBuffer::VF_NORMAL) != 0;
+    for (uint32_t i = 0; i < from.vertexCount; i++, in += from.stride, out += to.stride)
+    {
+        const float* w = reinterpret_cast<const float*>(in + from.blend);
+        const uint8_t* b = in + from.blend + 12;
         const float weight[4] = {w[0], w[1], w[2], 1.0f - w[0] - w[1] - w[2]};
         // The packed little-endian word's most significant byte names the bone of the first weight.
         const uint8_t index[4] = {b[3], b[2], b[1], b[0]};
-        const CVec3* position = src->GetPosition(i);
-        const CVec3* normal = src->GetNormal(i);
+        const CVec3& position = *reinterpret_cast<const CVec3*>(in + from.position);
+        const CVec3& normal = *reinterpret_cast<const CVec3*>(in + from.normal);
         CVec3 p(0.0f, 0.0f, 0.0f), n(0.0f, 0.0f, 0.0f);
         for (int k = 0; k < 4; k++)
         {
             if (index[k] >= bones)
                 continue;
             const CMatrix4& m = bone[index[k]].workMatrix;
-            if (position)
-                p += m.TransformPoint(*position) * weight[k];
-            if (normals && normal)
-                n += m.TransformVector(*normal) * weight[k];
+            if (positions)
+                p += m.TransformPoint(position) * weight[k];
+            if (normals)
+                n += m.TransformVector(normal) * weight[k];
         }
-        if (CVec3* out = m_pSkinBuffer->GetPosition(i))
-            *out = p;
-        if (CVec3* out = normals ? m_pSkinBuffer->GetNormal(i) : nullptr)
+        if (positions)
+            *reinterpret_cast<CVec3*>(out + to.position) = p;
+        if (normals)
         {
             if (n.LengthSq() > 0.0f)
                 n.Normalize();
-            *out = n;
+            *reinterpret_cast<CVec3*>(out + to.normal) = n;
         }
     }
     m_pSkinBuffer->Unlock();

@@ -511,7 +511,8 @@ HRESULT CRenderDevice::Present(CBaseWnd* window)
     if (s_currentFps > s_maxFps)
         s_maxFps = s_currentFps;
     ++s_frames;
-    s_averageFps = uint32_t(float(s_frames) / (float(s_windowMs ? s_windowMs : 1u) * 0.001f));
+    // Frames over the window's seconds, in whole numbers: in floats 1 frame in 20 ms came out 49.
+    s_averageFps = uint32_t(uint64_t(s_frames) * 1000u / (s_windowMs ? s_windowMs : 1u));
     s_lastPresent = now;
     s_drawCalls = s_triangles = s_scenes = 0;
     HRESULT hr = s_device->Present(nullptr, nullptr, WindowHandle(window), nullptr);

@@ -5,11 +5,14 @@
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/csprite.h"
 
+#include <cmath>
+
 namespace
 {
+// A value that is not a number counts as 0 (it feeds the volumes).
 float Clamp01(float v)
 {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 } // namespace
 
@@ -56,6 +59,9 @@ bool CSliderCtrl::Load_Bin(CFile* file)
         !ReadVec2(file, m_TrackPosition) || !ReadVec2(file, m_TrackSize) || !ReadVec2(file, m_ThumbSize) ||
         !ReadU8(file, spriteFlags) || !Skip(file, 3))
         return false;
+    // A value beyond the track is kept until the first drag or step; one that is no number is 0.
+    if (std::isnan(m_fValue))
+        m_fValue = 0.0f;
     if (sheet[0])
     {
         // Each sprite owns its sheet: the thumb gets a copy of the track's.

@@ -122,7 +122,7 @@ uint8_t CSoundInstance::SilenceByte() const
 
 LONG CSoundInstance::ToDirectSoundLevel(float factor)
 {
-    if (factor <= 0.0001f)
+    if (!(factor > 0.0001f)) // not a number is silence too
         return DSBVOLUME_MIN;
     const LONG level = LONG(2500.0 * std::log10(double(factor)));
     return level < DSBVOLUME_MIN ? DSBVOLUME_MIN : (level > 0 ? 0 : level);
@@ -158,7 +158,7 @@ void CSoundInstance::Stop()
 
 void CSoundInstance::SetVolume(float volume)
 {
-    if (volume < 0.0f)
+    if (!(volume > 0.0f)) // not a number counts as 0
         volume = 0.0f;
     if (volume > 1.0f)
         volume = 1.0f;
@@ -183,7 +183,7 @@ void CSoundInstance::SetPosition(float seconds)
     const float duration = file->GetDuration();
     if (t > duration)
         t = duration;
-    if (t < 0.0f)
+    if (!(t > 0.0f)) // not a number is the start
         t = 0.0f;
     const WAVEFORMATEX& format = file->GetFormat();
     uint32_t offset = uint32_t(double(t) * double(format.nAvgBytesPerSec));
@@ -255,8 +255,14 @@ void CSoundInstance::Refill(uint32_t quarter)
         return;
     }
 
-    if (FAILED(m_pBuffer->Lock(((quarter + 1) % EVENT_COUNT) * q, q, &p1, &n1, &p2, &n2, 0)) || n1 < q)
+    if (FAILED(m_pBuffer->Lock(((quarter + 1) % EVENT_COUNT) * q, q, &p1, &n1, &p2, &n2, 0)))
         return;
+    if (n1 < q)
+    {
+        // Too little to hold the quarter: give it back as it is.
+        m_pBuffer->Unlock(p1, n1, p2, n2);
+        return;
+    }
     uint8_t* dst = static_cast<uint8_t*>(p1);
     CopyOrSilence(dst, file->GetBytes(m_uStreamPosition, n), n, silence);
     m_uStreamPosition += n;

@@ -1,5 +1,7 @@
 #include "engine/sound/csoundinstance2d.h"
 
+#include <cmath>
+
 CSoundInstance2D::CSoundInstance2D(CSound* pSound, const SoundParams& params)
     : CSoundInstance(pSound, params, false), m_fPan(0.0f)
 {
@@ -22,6 +24,8 @@ void CSoundInstance2D::Apply(const SoundParams& params)
 
 void CSoundInstance2D::SetPan(float pan)
 {
+    if (std::isnan(pan)) // counts as 0, the centre
+        pan = 0.0f;
     if (pan < -1.0f)
         pan = -1.0f;
     if (pan > 1.0f)

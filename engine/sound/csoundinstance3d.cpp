@@ -46,7 +46,9 @@ void CSoundInstance3D::Update()
     r.y = 0.0f;
     if (r.x == 0.0f && r.z == 0.0f)
         return;
-    const float c = r.x / std::sqrt(r.x * r.x + r.z * r.z);
+    float c = r.x / std::sqrt(r.x * r.x + r.z * r.z);
+    if (std::isnan(c)) // a position that is not a number pans to the centre
+        c = 0.0f;
     LONG value = ToDirectSoundLevel(1.0f - std::fabs(c));
     if (c > 0.0f)
         value = -value;

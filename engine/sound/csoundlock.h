@@ -6,8 +6,15 @@
 class CSoundLock
 {
 public:
-    CSoundLock() { CSoundManager::EnterLock(); }
-    ~CSoundLock() { CSoundManager::LeaveLock(); }
+    CSoundLock() : m_bEntered(CSoundManager::EnterLock()) {}
+    ~CSoundLock()
+    {
+        if (m_bEntered)
+            CSoundManager::LeaveLock();
+    }
     CSoundLock(const CSoundLock&) = delete;
     CSoundLock& operator=(const CSoundLock&) = delete;
+
+private:
+    const bool m_bEntered;
 };

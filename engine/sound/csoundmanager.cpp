@@ -29,9 +29,10 @@ std::atomic<uint32_t> CSoundManager::s_uPasses{0};
 
 namespace
 {
+// A volume that is not a number counts as 0.
 float Clamp01(float v)
 {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
 // Moves value toward target by 0.1, snapping once within 0.1; true when it was 0.01 or more away.
@@ -48,10 +49,11 @@ bool FadeStep(std::atomic<float>& value, float target)
     return true;
 }
 
-// The device takes a window for its focus; our buffers all use global focus, so none is needed.
+// The window the device's cooperative level belongs to.
 HWND FocusWindow()
 {
-    return nullptr;
+    HWND window = GetForegroundWindow();
+    return window ? window : GetDesktopWindow();
 }
 } // namespace
 
@@ -95,11 +97,15 @@ CSoundManager::~CSoundManager()
         if (s_iManagers > 1)
             WaitForPasses(2);
     }
-    if (--s_iManagers == 0)
+    if (s_iManagers == 1)
     {
+        // The thread ends after its pass, which leaves the lock while it still exists.
         StopSound();
+        s_iManagers = 0;
         DeleteCriticalSection(&s_Lock);
     }
+    else
+        --s_iManagers;
 }
 
 bool CSoundManager::StartSound()
@@ -202,16 +208,17 @@ void CSoundManager::SuspendThread(bool suspend)
             Sleep(1);
 }
 
-void CSoundManager::EnterLock()
+bool CSoundManager::EnterLock()
 {
-    if (s_iManagers > 0)
-        EnterCriticalSection(&s_Lock);
+    if (s_iManagers <= 0)
+        return false;
+    EnterCriticalSection(&s_Lock);
+    return true;
 }
 
 void CSoundManager::LeaveLock()
 {
-    if (s_iManagers > 0)
-        LeaveCriticalSection(&s_Lock);
+    LeaveCriticalSection(&s_Lock);
 }
 
 CSound* CSoundManager::GetSound(const char* fileName)
@@ -318,17 +325,18 @@ void CSoundManager::Update()
         FadeStep(m_fMusicEffective, master * m_fMusicSetting.load(std::memory_order_relaxed));
 
     CSoundLock lock;
-    for (auto* node = m_Sounds.First(); node; node = m_Sounds.Next(node))
-    {
-        CSound* sound = node->value;
-        for (uint32_t i = 0; i < sound->GetInstanceCount(); ++i)
+    m_Sounds.ForEach(
+        [&](const auto* node)
         {
-            CSoundInstance* voice = sound->GetInstance(i);
-            if (!voice || voice->IsStopped())
-                continue;
-            if (voice->IsMusic() ? musicChanged : soundChanged)
-                voice->ApplyVolume();
-            voice->Update();
-        }
-    }
+            CSound* sound = node->value;
+            for (uint32_t i = 0; i < sound->GetInstanceCount(); ++i)
+            {
+                CSoundInstance* voice = sound->GetInstance(i);
+                if (!voice || voice->IsStopped())
+                    continue;
+                if (voice->IsMusic() ? musicChanged : soundChanged)
+                    voice->ApplyVolume();
+                voice->Update();
+            }
+        });
 }

@@ -40,7 +40,9 @@ public:
 
     // Null when no device could be made; the game then runs silent.
     static IDirectSound* GetDevice() { return s_pDevice; }
-    static void EnterLock();
+    // Enters the sound lock; false (and nothing entered) while no manager exists. Leave only
+    // what was entered.
+    static bool EnterLock();
     static void LeaveLock();
     static bool IsThreadRunning() { return s_bAlive.load(); }
     // For tests: while suspended the sound thread runs no passes; returns once a running pass is over.

@@ -37,18 +37,8 @@ const OverlaySpriteDesc LAYOUT[CVP3Com01::RECORD_COUNT] = {
 };
 } // namespace
 
-CVP3Com01::CVP3Com01(const char* name) : CVP3ComicsPage(name)
+CVP3Com01::CVP3Com01(const char* name) : CVP3ComicsPage(name, LAYOUT, RECORD_COUNT)
 {
-}
-
-CVP3Com01::~CVP3Com01()
-{
-    CVP3Com01::Unload();
-}
-
-bool CVP3Com01::Load()
-{
-    return LoadPage(LAYOUT, RECORD_COUNT);
 }
 
 void CVP3Com01::Start()

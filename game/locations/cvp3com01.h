@@ -9,9 +9,6 @@ public:
     static const uint32_t RECORD_COUNT = 45;
 
     explicit CVP3Com01(const char* name);
-    ~CVP3Com01() override;
-
-    bool Load() override;
     // Entering the first page begins a new game for the current player.
     void Start() override;
 };

@@ -16,16 +16,6 @@ const OverlaySpriteDesc LAYOUT[CVP3Com02::RECORD_COUNT] = {
 };
 } // namespace
 
-CVP3Com02::CVP3Com02(const char* name) : CVP3ComicsPage(name)
+CVP3Com02::CVP3Com02(const char* name) : CVP3ComicsPage(name, LAYOUT, RECORD_COUNT)
 {
-}
-
-CVP3Com02::~CVP3Com02()
-{
-    CVP3Com02::Unload();
-}
-
-bool CVP3Com02::Load()
-{
-    return LoadPage(LAYOUT, RECORD_COUNT);
 }

@@ -9,7 +9,4 @@ public:
     static const uint32_t RECORD_COUNT = 9;
 
     explicit CVP3Com02(const char* name);
-    ~CVP3Com02() override;
-
-    bool Load() override;
 };

@@ -18,16 +18,6 @@ const OverlaySpriteDesc LAYOUT[CVP3Com03::RECORD_COUNT] = {
 };
 } // namespace
 
-CVP3Com03::CVP3Com03(const char* name) : CVP3ComicsPage(name)
+CVP3Com03::CVP3Com03(const char* name) : CVP3ComicsPage(name, LAYOUT, RECORD_COUNT)
 {
-}
-
-CVP3Com03::~CVP3Com03()
-{
-    CVP3Com03::Unload();
-}
-
-bool CVP3Com03::Load()
-{
-    return LoadPage(LAYOUT, RECORD_COUNT);
 }

@@ -9,7 +9,4 @@ public:
     static const uint32_t RECORD_COUNT = 13;
 
     explicit CVP3Com03(const char* name);
-    ~CVP3Com03() override;
-
-    bool Load() override;
 };

@@ -17,16 +17,6 @@ const OverlaySpriteDesc LAYOUT[CVP3Com04::RECORD_COUNT] = {
 };
 } // namespace
 
-CVP3Com04::CVP3Com04(const char* name) : CVP3ComicsPage(name)
+CVP3Com04::CVP3Com04(const char* name) : CVP3ComicsPage(name, LAYOUT, RECORD_COUNT)
 {
-}
-
-CVP3Com04::~CVP3Com04()
-{
-    CVP3Com04::Unload();
-}
-
-bool CVP3Com04::Load()
-{
-    return LoadPage(LAYOUT, RECORD_COUNT);
 }

@@ -9,7 +9,4 @@ public:
     static const uint32_t RECORD_COUNT = 12;
 
     explicit CVP3Com04(const char* name);
-    ~CVP3Com04() override;
-
-    bool Load() override;
 };

@@ -16,16 +16,6 @@ const OverlaySpriteDesc LAYOUT[CVP3Com05::RECORD_COUNT] = {
 };
 } // namespace
 
-CVP3Com05::CVP3Com05(const char* name) : CVP3ComicsPage(name)
+CVP3Com05::CVP3Com05(const char* name) : CVP3ComicsPage(name, LAYOUT, RECORD_COUNT)
 {
-}
-
-CVP3Com05::~CVP3Com05()
-{
-    CVP3Com05::Unload();
-}
-
-bool CVP3Com05::Load()
-{
-    return LoadPage(LAYOUT, RECORD_COUNT);
 }

@@ -9,7 +9,4 @@ public:
     static const uint32_t RECORD_COUNT = 10;
 
     explicit CVP3Com05(const char* name);
-    ~CVP3Com05() override;
-
-    bool Load() override;
 };

@@ -15,16 +15,6 @@ const OverlaySpriteDesc LAYOUT[CVP3Com06::RECORD_COUNT] = {
 };
 } // namespace
 
-CVP3Com06::CVP3Com06(const char* name) : CVP3ComicsPage(name)
+CVP3Com06::CVP3Com06(const char* name) : CVP3ComicsPage(name, LAYOUT, RECORD_COUNT)
 {
-}
-
-CVP3Com06::~CVP3Com06()
-{
-    CVP3Com06::Unload();
-}
-
-bool CVP3Com06::Load()
-{
-    return LoadPage(LAYOUT, RECORD_COUNT);
 }

@@ -9,7 +9,4 @@ public:
     static const uint32_t RECORD_COUNT = 7;
 
     explicit CVP3Com06(const char* name);
-    ~CVP3Com06() override;
-
-    bool Load() override;
 };

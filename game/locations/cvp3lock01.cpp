@@ -54,12 +54,12 @@ const LocationEmitterDesc CVP3Lock01::EMITTERS[4] = {
 const char* const CVP3Lock01::EXTINGUISHER_EMITTER = "loc01_extinguisher.emt";
 
 const HiddenObjectDesc CVP3Lock01::HIDDEN_OBJECTS[12] = {
-    {{658, 312}, 0.0f, "amulet", nullptr, 0},     {{716, 501}, 0.19f, "ballon", nullptr, 0},
-    {{339, 322}, 1.0f, "bozhok", nullptr, 0},     {{275, 554}, 0.0f, "glaz", nullptr, 0},
-    {{417, 93}, 1.0f, "golova", nullptr, 0},      {{34, 583}, 0.0f, "koleso", nullptr, 0},
-    {{383, 457}, 1.0f, "noga", nullptr, 0},       {{570, 130}, 1.0f, "otpechatok", nullptr, 0},
-    {{560, 598}, 0.9f, "papirus", nullptr, 0},    {{689, 481}, 1.0f, "rastrub", nullptr, 0},
-    {{376, 341}, 1.0f, "shlang", nullptr, 0},     {{274, 600}, 0.0f, "zub", nullptr, 0},
+    {{658, 312}, 0.0f, "amulet", nullptr, 0},  {{716, 501}, 0.19f, "ballon", nullptr, 0},
+    {{339, 322}, 1.0f, "bozhok", nullptr, 0},  {{275, 554}, 0.0f, "glaz", nullptr, 0},
+    {{417, 93}, 1.0f, "golova", nullptr, 0},   {{34, 583}, 0.0f, "koleso", nullptr, 0},
+    {{383, 457}, 1.0f, "noga", nullptr, 0},    {{570, 130}, 1.0f, "otpechatok", nullptr, 0},
+    {{560, 598}, 0.9f, "papirus", nullptr, 0}, {{689, 481}, 1.0f, "rastrub", nullptr, 0},
+    {{376, 341}, 1.0f, "shlang", nullptr, 0},  {{274, 600}, 0.0f, "zub", nullptr, 0},
 };
 
 const OverlaySpriteDesc CVP3Lock01::OVERLAY_SPRITES[7] = {
@@ -102,7 +102,8 @@ LOCATION_TABLE_FITS(CVP3Lock01::ACTORS, CVP3Location::MAX_ACTORS);
 LOCATION_TABLE_FITS(CVP3Lock01::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock01::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
 LOCATION_TABLE_FITS(CVP3Lock01::ACTIVE_ZONES, CVP3Location::MAX_ACTIVE_OBJECTS);
-static_assert(std::size(CVP3Lock01::EMITTERS) + 1 <= size_t(CVP3Location::MAX_EMITTERS), "emitters exceed the slots");
+static_assert(std::size(CVP3Lock01::EMITTERS) + 1 <= size_t(CVP3Location::MAX_EMITTERS),
+              "emitters exceed the slots");
 
 CVP3Location* CreateLock01(const char*)
 {
@@ -194,7 +195,8 @@ void CVP3Lock01::UpdateTutorial(float dt)
     uint32_t color = HINT_COLOR;
     if (m_pTutorialArrow)
     {
-        m_pTutorialArrow->SetPosition(ArrowPosition(m_ArrowAnchor, m_pTutorialArrow->GetRotation(), s_fTutorialClock));
+        m_pTutorialArrow->SetPosition(
+            ArrowPosition(m_ArrowAnchor, m_pTutorialArrow->GetRotation(), s_fTutorialClock));
         m_pTutorialArrow->Update(dt);
         color |= uint32_t(m_pTutorialArrow->GetVisibleAlpha() * 255.0f) << 24;
     }

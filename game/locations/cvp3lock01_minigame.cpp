@@ -215,8 +215,8 @@ bool CVP3Lock01_MiniGame::Update(float dt)
         const CVec2 origin = ControlOrigin(*this);
         CVec2 half = m_pHeld->GetSize();
         half *= 0.5f;
-        m_pHeld->SetPosition(HeldPosition(MiniGameCursorPoint(), m_GrabOffset, half, origin,
-                                          origin + ControlSize(*this)));
+        m_pHeld->SetPosition(
+            HeldPosition(MiniGameCursorPoint(), m_GrabOffset, half, origin, origin + ControlSize(*this)));
     }
     bool complete = true;
     for (COverlaySprite* piece : m_pPlaced)

@@ -175,7 +175,8 @@ void CRat::Render()
 
 // ---- CFlySwatter ---------------------------------------------------------------------------
 
-CFlySwatter::CFlySwatter() : m_pSwatter(NewSprite(SWATTER_SHEET, SWATTER_FRAME)), m_pMarker(NewSprite(SWATTER_SHEET, MARKER_FRAME))
+CFlySwatter::CFlySwatter()
+    : m_pSwatter(NewSprite(SWATTER_SHEET, SWATTER_FRAME)), m_pMarker(NewSprite(SWATTER_SHEET, MARKER_FRAME))
 {
     if (m_pSwatter)
     {

@@ -14,11 +14,11 @@ class CSprite;
 namespace Lock07
 {
 const uint32_t HOLE_COUNT = 8;
-const uint32_t MAX_OUT = 2;       // rats out or shocked at most before another may come out
-const float SHOCK_STEP = 0.05f;   // remaining per shocked rat
-const float REACH_SQ = 625.0f;    // 25 pixels: beyond it the swatter is far from every rat
+const uint32_t MAX_OUT = 2;     // rats out or shocked at most before another may come out
+const float SHOCK_STEP = 0.05f; // remaining per shocked rat
+const float REACH_SQ = 625.0f;  // 25 pixels: beyond it the swatter is far from every rat
 const float REACH_SCALE = 0.0016f;
-const float SHOCK_T = 0.75f;      // closer than about 21.7 pixels
+const float SHOCK_T = 0.75f; // closer than about 21.7 pixels
 const float FLASH_TIME = 0.45f;
 const float IDLE_FPS = 30.0f;
 const float SHOCK_FPS = 30.0f;

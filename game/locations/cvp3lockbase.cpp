@@ -59,8 +59,8 @@ void CVP3LockBase::HookMiniGame(bool setWindow)
     if (setWindow)
         m_pMiniGame->SetWindow(m_pMiniGameWnd);
     if (!m_pMiniGameWnd->AddControl(m_pMiniGame, nullptr, false))
-        CLog::Print("%s: no room for the mini-game in the window of location '%s'", "CVP3LockBase::HookMiniGame",
-                    m_szName);
+        CLog::Print("%s: no room for the mini-game in the window of location '%s'",
+                    "CVP3LockBase::HookMiniGame", m_szName);
 }
 
 void CVP3LockBase::LoadActors()
@@ -146,7 +146,8 @@ CParticleEmitter* CVP3LockBase::AddEmitter(const char* file)
                 slot->Load(file);
             return slot;
         }
-    CLog::Print("%s: no slot left for emitter '%s' in location '%s'", "CVP3LockBase::AddEmitter", file, m_szName);
+    CLog::Print("%s: no slot left for emitter '%s' in location '%s'", "CVP3LockBase::AddEmitter", file,
+                m_szName);
     return nullptr;
 }
 
@@ -281,7 +282,8 @@ bool CVP3LockBase::RenderScenePart()
     return true;
 }
 
-void CVP3LockBase::PutLights(RenderItem& item, CBaseLightSource* const* lights, uint32_t count, uint32_t ambient)
+void CVP3LockBase::PutLights(RenderItem& item, CBaseLightSource* const* lights, uint32_t count,
+                             uint32_t ambient)
 {
     for (uint32_t i = 0; i < uint32_t(RenderItem::LIGHT_COUNT); ++i)
         item.light[i] = i < count ? lights[i] : nullptr;

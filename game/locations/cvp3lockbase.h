@@ -96,7 +96,8 @@ protected:
 
     // SetupLights helpers: the lights into the item's slots from slot 0 (the others null), and
     // the ambient colour.
-    static void PutLights(RenderItem& item, CBaseLightSource* const* lights, uint32_t count, uint32_t ambient);
+    static void PutLights(RenderItem& item, CBaseLightSource* const* lights, uint32_t count,
+                          uint32_t ambient);
     static void SetPointLight(COmniLight& light, const PointLightDesc& desc);
     // Point lights only: each set from its row, then put.
     template <size_t N>

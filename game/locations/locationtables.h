@@ -56,12 +56,12 @@ template <class T, size_t N> constexpr TableRef<T> Table(const T (&rows)[N])
 
 struct LocationDesc
 {
-    const char* name;      // the scene name, the prefix of its script events ("loc07")
-    const char* files;     // what its window and sheet are named after; null: the scene name
-    bool hasItems;         // loads "<name>_inv_items"
-    const char* miniGame;  // the hosted mini-game's windows "<miniGame>_1.wnd", "_2.wnd"; null: none
-    const char* infoKey;   // the text of the mini-game window's "info" control
-    bool boundFirst;       // bound active objects before the zones
+    const char* name;     // the scene name, the prefix of its script events ("loc07")
+    const char* files;    // what its window and sheet are named after; null: the scene name
+    bool hasItems;        // loads "<name>_inv_items"
+    const char* miniGame; // the hosted mini-game's windows "<miniGame>_1.wnd", "_2.wnd"; null: none
+    const char* infoKey;  // the text of the mini-game window's "info" control
+    bool boundFirst;      // bound active objects before the zones
     TableRef<LocationActorDesc> actors;
     TableRef<HiddenObjectDesc> hidden;
     TableRef<OverlaySpriteDesc> overlays;
@@ -71,4 +71,5 @@ struct LocationDesc
 };
 
 // The table sizes a location may have: the base's slots.
-#define LOCATION_TABLE_FITS(table, slots) static_assert(std::size(table) <= (slots), #table " exceeds the slots")
+#define LOCATION_TABLE_FITS(table, slots)                                                                    \
+    static_assert(std::size(table) <= (slots), #table " exceeds the slots")

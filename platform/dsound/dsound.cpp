@@ -1,6 +1,7 @@
 #include "platform/dsound.h"
 #include "platform/dsound/dsoundmixer.h"
 #include "platform/testing.h"
+#include "platform/winuser.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,9 @@
 namespace
 {
 std::atomic<bool> g_FailCreate{false};
+std::atomic<HWND> g_CooperativeWindow{nullptr};
+std::atomic<DWORD> g_ShortLock{0};
+std::atomic<long> g_OpenLocks{0};
 
 constexpr GUID kIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
@@ -96,10 +100,12 @@ public:
 
     HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* ppDSBuffer,
                               LPUNKNOWN pUnkOuter) override;
-    HRESULT SetCooperativeLevel(HWND, DWORD dwLevel) override
+    HRESULT SetCooperativeLevel(HWND hwnd, DWORD dwLevel) override
     {
-        if (dwLevel < DSSCL_NORMAL || dwLevel > DSSCL_WRITEPRIMARY)
+        // The level belongs to a window (the game's, else the desktop): none is no level.
+        if (!hwnd || !IsWindow(hwnd) || dwLevel < DSSCL_NORMAL || dwLevel > DSSCL_WRITEPRIMARY)
             return DSERR_INVALIDPARAM;
+        g_CooperativeWindow.store(hwnd);
         m_level = dwLevel;
         return DS_OK;
     }
@@ -281,13 +287,13 @@ HRESULT DirectSoundBuffer::GetStatus(LPDWORD pdwStatus)
 {
     if (!pdwStatus)
         return DSERR_INVALIDPARAM;
+    if (!IsPrimary())
+    {
+        *pdwStatus = m_voice.playing ? DSBSTATUS_PLAYING | (m_voice.looping ? DSBSTATUS_LOOPING : 0) : 0;
+        return DS_OK;
+    }
     std::lock_guard<std::mutex> lock(MixerMutex());
-    if (IsPrimary())
-        *pdwStatus = m_primaryPlaying ? (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING) : 0;
-    else if (m_voice.playing)
-        *pdwStatus = DSBSTATUS_PLAYING | (m_voice.looping ? DSBSTATUS_LOOPING : 0);
-    else
-        *pdwStatus = 0;
+    *pdwStatus = m_primaryPlaying ? (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING) : 0;
     return DS_OK;
 }
 
@@ -308,6 +314,10 @@ HRESULT DirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* ppvAudioP
     if (dwOffset >= size || dwBytes == 0 || dwBytes > size)
         return DSERR_INVALIDPARAM;
 
+    // Tests: a lock that hands out less than it was asked for.
+    if (const DWORD shortened = g_ShortLock.exchange(0); shortened != 0 && shortened < dwBytes)
+        dwBytes = shortened;
+
     // A range past the end goes on from the start of the buffer, as a second region.
     BYTE* base = m_voice.data.data();
     const DWORD first = std::min(dwBytes, size - dwOffset);
@@ -317,6 +327,7 @@ HRESULT DirectSoundBuffer::Lock(DWORD dwOffset, DWORD dwBytes, LPVOID* ppvAudioP
         *ppvAudioPtr2 = dwBytes > first ? base : nullptr;
     if (pdwAudioBytes2)
         *pdwAudioBytes2 = ppvAudioPtr2 ? dwBytes - first : 0;
+    ++g_OpenLocks;
     return DS_OK;
 }
 
@@ -334,6 +345,7 @@ HRESULT DirectSoundBuffer::Unlock(LPVOID pvAudioPtr1, DWORD dwAudioBytes1, LPVOI
         return DSERR_INVALIDPARAM;
     // ... and the mixer's next reads after the caller's writes.
     std::lock_guard<std::mutex> lock(MixerMutex());
+    --g_OpenLocks;
     return DS_OK;
 }
 
@@ -453,4 +465,19 @@ HRESULT DirectSoundCreate(LPCGUID pcGuidDevice, LPDIRECTSOUND* ppDS, LPUNKNOWN p
 void TestSoundFailCreate(bool fail)
 {
     g_FailCreate.store(fail);
+}
+
+HWND TestSoundCooperativeWindow()
+{
+    return g_CooperativeWindow.load();
+}
+
+void TestSoundShortenNextLock(DWORD bytes)
+{
+    g_ShortLock.store(bytes);
+}
+
+DWORD TestSoundOpenLocks()
+{
+    return DWORD(g_OpenLocks.load());
 }

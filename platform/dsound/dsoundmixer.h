@@ -5,6 +5,7 @@
 
 #include "platform/dsound.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -17,8 +18,10 @@ struct MixVoice
     DWORD flags = 0;
     std::vector<BYTE> data; // dwBufferBytes; Lock hands out pointers into it
     DWORD frames = 0;       // whole frames in data
-    bool playing = false;
-    bool looping = false;
+    // Written under MixerMutex(); GetStatus reads them without it, as the sound thread asks
+    // every voice at every pass and must not queue behind a mix.
+    std::atomic<bool> playing{false};
+    std::atomic<bool> looping{false};
     DWORD frame = 0; // play cursor, in frames
     DWORD phase = 0; // fraction of the next frame, in units of 1 / kMixRate
     LONG volume = 0; // hundredths of a decibel

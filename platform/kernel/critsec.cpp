@@ -1,8 +1,9 @@
 // Critical sections: recursive pthread mutexes kept inside the caller's structure.
 #include "platform/winbase.h"
 
-#include <pthread.h>
+#include <cerrno>
 #include <new>
+#include <pthread.h>
 
 static_assert(sizeof(pthread_mutex_t) <= sizeof(CRITICAL_SECTION::opaque), "CRITICAL_SECTION too small");
 
@@ -22,7 +23,9 @@ void InitializeCriticalSection(LPCRITICAL_SECTION cs)
 
 void DeleteCriticalSection(LPCRITICAL_SECTION cs)
 {
-    pthread_mutex_destroy(Mutex(cs));
+    // Undefined on Windows; here the section stays as it was, and the fault is told.
+    if (pthread_mutex_destroy(Mutex(cs)) == EBUSY)
+        OutputDebugStringA("DeleteCriticalSection: the critical section is still entered\n");
 }
 
 void EnterCriticalSection(LPCRITICAL_SECTION cs)

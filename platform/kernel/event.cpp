@@ -11,6 +11,7 @@ public:
     EventSync(bool manualReset, bool signalled) : m_ManualReset(manualReset), m_Signalled(signalled) {}
 
     bool IsSignalled(DWORD) const override { return m_Signalled; }
+    bool MayOutliveHandle() const override { return true; }
     void Acquire(DWORD) override
     {
         if (!m_ManualReset)

@@ -1,6 +1,7 @@
 #include "platform/kernel/kernelobject.h"
 #include "platform/winbase.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_set>
 
@@ -16,7 +17,13 @@ std::unordered_set<KernelObject*>& Registry()
     static std::unordered_set<KernelObject*> s;
     return s;
 }
+std::atomic<uint64_t> g_WaitableGeneration{0};
 } // namespace
+
+uint64_t WaitableHandleGeneration()
+{
+    return g_WaitableGeneration.load(std::memory_order_acquire);
+}
 
 HANDLE RegisterKernelObject(KernelObject* object)
 {
@@ -50,6 +57,9 @@ bool DestroyKernelObject(HANDLE h)
             return false;
         o = *it;
         Registry().erase(it);
+        if (o->kind == KernelObject::KIND_EVENT || o->kind == KernelObject::KIND_THREAD ||
+            o->kind == KernelObject::KIND_MUTEX)
+            g_WaitableGeneration.fetch_add(1, std::memory_order_acq_rel);
     }
     delete o;
     return true;

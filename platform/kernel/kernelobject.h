@@ -31,6 +31,11 @@ KernelObject* LookupKernelObject(HANDLE h, KernelObject::Kind kind);
 // Unregisters and deletes; false when the handle is not live.
 bool DestroyKernelObject(HANDLE h);
 
+// Counts the destructions of waitable handles (events, threads, mutexes). While it stands
+// still, a handle that was looked up before still names the same object, which lets a waiting
+// thread keep its look-ups.
+uint64_t WaitableHandleGeneration();
+
 // Calls visit with the live object behind h while the registry is locked, so a concurrent
 // CloseHandle cannot delete it meanwhile; false when the handle is not live. Keep visit short
 // and do not touch the registry from it.

@@ -11,11 +11,25 @@
 #include <mutex>
 #include <vector>
 
-// One thread blocked in a wait; signalled objects notify it to look again.
+class SyncObject;
+
+// A thread's waiter. It stays on the waiter lists of the objects it waited on recently, and only
+// the objects of the wait in progress notify it to look again. All fields under SyncLock().
 struct SyncWaiter
 {
     std::condition_variable cv;
-    bool notified = false; // under SyncLock()
+    bool notified = false;
+    SyncObject* const* waitingOn = nullptr; // the objects of the wait in progress
+    DWORD waitingCount = 0;
+    bool waitingForInput = false;
+
+    bool WaitsFor(const SyncObject* object) const
+    {
+        for (DWORD i = 0; i < waitingCount; ++i)
+            if (waitingOn[i] == object)
+                return true;
+        return false;
+    }
 };
 
 class SyncObject
@@ -28,11 +42,16 @@ public:
     virtual bool IsSignalled(DWORD threadId) const = 0;
     // The satisfied wait takes the object (an auto-reset event resets, a mutex is owned).
     virtual void Acquire(DWORD threadId) { (void)threadId; }
-    // Wakes every waiter so it tests its objects again.
+    // Wakes every waiter that waits on this object now, so it tests its objects again.
     void NotifyWaiters();
 
     // Called without the lock after a wait this object satisfied returns (a thread is joined).
     virtual void OnWaitSatisfied() {}
+
+    // Whether a waiting thread may keep this object after its handle is closed: true for
+    // objects that hold nothing beyond their state (events), not for those whose end releases
+    // something (a thread is let go, a named mutex's lock file unlocked).
+    virtual bool MayOutliveHandle() const { return false; }
 
     std::vector<SyncWaiter*> waiters;
 };

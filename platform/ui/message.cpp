@@ -12,6 +12,31 @@ void PlatformSetWindowText(HWND hWnd, const std::u16string& text);
 namespace ui
 {
 
+namespace
+{
+thread_local bool t_HasQueue = false;
+
+// Removes the queue of the thread it belongs to when that thread ends.
+struct QueueOwner
+{
+    ~QueueOwner()
+    {
+        State& s = GetState();
+        std::lock_guard<std::recursive_mutex> lock(s.lock);
+        s.queues.erase(std::this_thread::get_id());
+    }
+};
+} // namespace
+
+Queue& OwnQueue(State& s)
+{
+    // Thread ids are reused: a later thread must not inherit what an ended one left unread.
+    thread_local QueueOwner owner;
+    (void)owner;
+    t_HasQueue = true;
+    return s.queues[std::this_thread::get_id()];
+}
+
 void Post(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     State& s = GetState();
@@ -48,6 +73,9 @@ namespace
 // MsgWaitForMultipleObjects asks this whether the waiting thread has a message queued.
 bool HasQueuedInput()
 {
+    // Every wait of the sound thread asks: a thread that never had a queue answers at once.
+    if (!t_HasQueue)
+        return false;
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
     auto it = s.queues.find(std::this_thread::get_id());
@@ -90,7 +118,7 @@ BOOL Peek(LPMSG out, HWND hWnd, UINT lo, UINT hi, UINT remove)
         PumpSdlEvents();
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
-    Queue& q = s.queues[std::this_thread::get_id()];
+    Queue& q = OwnQueue(s);
     for (auto it = q.msgs.begin(); it != q.msgs.end(); ++it)
     {
         if (!Matches(*it, hWnd, lo, hi))
@@ -125,7 +153,7 @@ BOOL PostLocked(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
         m.wParam = wParam;
         m.lParam = lParam;
         m.time = timeGetTime();
-        s.queues[std::this_thread::get_id()].msgs.push_back(m);
+        OwnQueue(s).msgs.push_back(m);
         return TRUE;
     }
     if (!Find(hWnd))
@@ -338,7 +366,7 @@ void PostQuitMessage(int code)
     {
         State& s = GetState();
         std::lock_guard<std::recursive_mutex> lock(s.lock);
-        Queue& q = s.queues[std::this_thread::get_id()];
+        Queue& q = OwnQueue(s);
         q.quit = true;
         q.quitCode = code;
     }

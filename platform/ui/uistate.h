@@ -63,6 +63,9 @@ struct Queue
     int quitCode = 0;
 };
 
+// The desktop's handle, below every handle the program's windows get.
+inline const HWND kDesktopWindow = reinterpret_cast<HWND>(uintptr_t(0x8000));
+
 struct State
 {
     std::recursive_mutex lock;
@@ -96,6 +99,9 @@ POINT ClientToSdl(const Window* w, int x, int y);
 // Calls the window procedure without holding the lock.
 LRESULT Call(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void Post(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// The calling thread's queue, which is removed when the thread ends (as on Windows). Call
+// with the lock held.
+Queue& OwnQueue(State& s);
 // Sends (or, for SDL events, posts) the activation messages; nothing when nothing changes.
 void Activate(HWND hWnd, bool post);
 void Deactivate(HWND hWnd, bool post);

@@ -456,6 +456,7 @@ HWND CreateWindowCommon(DWORD exStyle, const std::u16string& className, const st
         w->instance = instance;
         w->text = title;
         w->thread = std::this_thread::get_id();
+        OwnQueue(s); // the window's messages go to this thread's queue
         if (x == CW_USEDEFAULT)
         {
             x = 64;
@@ -905,6 +906,8 @@ BOOL DestroyWindow(HWND hWnd)
 
 BOOL IsWindow(HWND hWnd)
 {
+    if (hWnd == kDesktopWindow)
+        return TRUE;
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
     return Find(hWnd) != nullptr;
@@ -1212,4 +1215,14 @@ HWND GetActiveWindow()
     State& s = GetState();
     std::lock_guard<std::recursive_mutex> lock(s.lock);
     return s.active;
+}
+
+HWND GetForegroundWindow()
+{
+    return GetActiveWindow();
+}
+
+HWND GetDesktopWindow()
+{
+    return kDesktopWindow;
 }

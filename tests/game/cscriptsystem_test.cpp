@@ -241,6 +241,68 @@ TEST_F(ScriptSystemTest, AddScriptErrors)
     }
 }
 
+// Scripts reach the game through the bindings only: what could run programs, open files or load
+// unchecked bytecode is not there; the rest of the standard functions works.
+TEST_F(ScriptSystemTest, ScriptsGetOnlyTheSafeLibraries)
+{
+    const char* const refused[] = {
+        "io == nil",
+        "package == nil and require == nil and module == nil",
+        "debug == nil",
+        "dofile == nil and loadfile == nil",
+        "os.execute == nil and os.exit == nil and os.getenv == nil",
+        "os.remove == nil and os.rename == nil and os.tmpname == nil and os.setlocale == nil",
+        // Precompiled chunks, by every loader that remains.
+        "select('#', loadstring(string.dump(function() return 1 end))) == 2 and "
+        "loadstring(string.dump(function() return 1 end)) == nil",
+        "(function() local d = string.dump(function() return 1 end); local f, e = load(function() "
+        "local p = d; d = nil; return p end); return f == nil and e == 'precompiled chunks are not accepted' "
+        "end)()",
+        "(function() local d = string.dump(function() return 1 end); local pieces = {'', d}; local i = 0; "
+        "local f = load(function() i = i + 1; return pieces[i] end); return f == nil end)()",
+    };
+    const char* const allowed[] = {
+        "type(os.time()) == 'number' and type(os.clock()) == 'number'",
+        "os.difftime(5, 2) == 3 and type(os.date('%Y')) == 'string'",
+        "string.format('%d', 7) == '7' and table.concat({1, 2}, ',') == '1,2' and math.floor(2.5) == 2",
+        "loadstring('return 2')() == 2 and select(2, loadstring('return (')) ~= nil",
+        "(function() local p = {'return ', '3'}; local i = 0; return load(function() i = i + 1; return "
+        "p[i] end)() == 3 end)()",
+        "pcall(error, 'x') == false and tostring(nil) == 'nil' and coroutine ~= nil",
+    };
+    for (const char* expression : refused)
+    {
+        g_Records.clear();
+        ASSERT_TRUE(CScriptSystem::AddScript((std::string("Record(") + expression + ")").c_str()))
+            << expression;
+        EXPECT_EQ(g_Records, std::vector<std::string>{"true"}) << expression;
+    }
+    for (const char* expression : allowed)
+    {
+        g_Records.clear();
+        ASSERT_TRUE(CScriptSystem::AddScript((std::string("Record(") + expression + ")").c_str()))
+            << expression;
+        EXPECT_EQ(g_Records, std::vector<std::string>{"true"}) << expression;
+    }
+
+    // A script text that is a precompiled chunk is refused as one that does not compile.
+    lua_State* L = CScriptSystem::GetState();
+    ASSERT_EQ(luaL_loadstring(L, "return 1"), 0);
+    std::string chunk;
+    lua_dump(
+        L,
+        [](lua_State*, const void* p, size_t n, void* out)
+        {
+            static_cast<std::string*>(out)->append(static_cast<const char*>(p), n);
+            return 0;
+        },
+        &chunk);
+    lua_pop(L, 1);
+    LogCapture log;
+    EXPECT_FALSE(CScriptSystem::AddScript(chunk.substr(0, 4).c_str()));
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"CScriptSystem::AddScript: lua script compiling error"});
+}
+
 // An allocator that refuses to grow any block while armed.
 bool g_FailAlloc = false;
 lua_Alloc g_RealAlloc = nullptr;

@@ -13,6 +13,7 @@
 #include "game/cscriptsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
+#include "game/cvp3datalocation.h"
 #include "game/cvp3location.h"
 #include "support/gamefixture.h"
 #include "tools/lib/actorfigure.h"
@@ -81,6 +82,7 @@ function loc03_Start() rec("Start03") end
 
     void WriteScene(const std::string& extraScript = "", const vp3tools::SceneTable& t = Table())
     {
+        m_bOwnScenes = true;
         WriteMinimalData();
         for (const char* screen : {"loading_screen", "loading_screen_1", "loading_screen_2",
                                    "loading_screen_3", "loading_screen_4"})
@@ -135,9 +137,27 @@ function loc03_Start() rec("Start03") end
         WriteData("loc01.dat", vp3tools::WriteSheet(sheet));
     }
 
+    bool m_bOwnScenes = false;
+
     static CVP3Inventory* Inventory() { return CGameApp::GetInventory(); }
 
     // Starts the game on the scene and enters loc01.
+    // The game started; after WriteScene its scenes "loc01" and "loc03" are data-driven whatever
+    // classes the game gives them, so that the tables written here are the ones they load.
+    bool Start(bool windowed = true)
+    {
+        if (!GameTest::Start(windowed))
+            return false;
+        for (int i = 0; m_bOwnScenes && i < CGameApp::SCENE_COUNT; ++i)
+        {
+            CVP3Location* scene = CGameApp::GetScene(i);
+            const char* name = scene ? scene->GetName() : "";
+            if (std::string(name) == "loc01" || std::string(name) == "loc03")
+                EXPECT_TRUE(CGameApp::ReplaceScene(i, CreateDataLocation(name)));
+        }
+        return true;
+    }
+
     void StartScene(const std::string& extraScript = "", const vp3tools::SceneTable& t = Table())
     {
         WriteScene(extraScript, t);

@@ -8,6 +8,7 @@
 #include "game/cgamecursor.h"
 #include "game/chinteffect.h"
 #include "game/cvp3dialogsystem.h"
+#include "game/cvp3prizehall.h"
 #include "scene_fixture.h"
 #include "support/logcapture.h"
 
@@ -321,6 +322,10 @@ TEST_F(BindingTest, ArgumentsResultsAndEffects)
         {"IsDialogActive(1)", "#0", "CScriptSystem::LuaIsDialogActive: arguments error"},
         // The trophy hall.
         {"TrophysHallShowItem()", "#0", "CScriptSystem::LuaTrophysHallShowItem: arguments error"},
+        {"TrophysHallShowItem('crown')", "#0", "",
+         [] { return CGameApp::GetPrizeHall()->GetMask() == 0x20; }},
+        {"TrophysHallShowItem('Crown')", "#0", "",
+         [] { return CGameApp::GetPrizeHall()->GetMask() == 0x20; }},
     };
     for (const BindingCase& c : cases)
     {

@@ -141,6 +141,11 @@ TEST_F(ComicsTest, TheFirstPageBeginsANewGameForTheCurrentPlayer)
     EXPECT_FALSE(info->IsFinished());
     EXPECT_EQ(CGameApp::GetPrizeHall()->GetMask(), 0u); // the hall shows no trophies
     EXPECT_STREQ(info->GetLastLocation(), "com01");
+    // The players file was written before the page started: it keeps the old values until the
+    // next location starts.
+    CGameApp::LoadPlayers();
+    EXPECT_EQ(CGameApp::GetPlayers()[player].GetTrophyMask(), 0x1234u);
+    EXPECT_TRUE(CGameApp::GetPlayers()[player].IsFinished());
 }
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "engine/gui/csliderctrl.h"
 #include "game/cactiveobject.h"
 #include "game/chidenobject.h"
+#include "game/cscriptsystem.h"
+#include "game/cvp3dialogsystem.h"
 #include "game/cvp3location.h"
 #include "menu_fixture.h"
 
@@ -19,6 +21,10 @@ protected:
         StartMenu();
         CGameApp::StartLocation("loc05");
         ASSERT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+        // The demo scene opens with its end dialog, which takes every click: it ends here
+        // without moving the story on.
+        ASSERT_TRUE(CScriptSystem::AddScript("function loc05_OnStopDialog() end"));
+        CGameApp::GetDialogSystem()->Stop();
         Pass(3);
         ASSERT_FALSE(CGameApp::GetCurrentLocation()->IsInputLocked());
     }

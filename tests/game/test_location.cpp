@@ -374,6 +374,7 @@ const SwitchCase kSwitchCases[] = {
     {"AnimationEnd", "function loc01_OnAnimationEnd() StartLocation('loc03') end", "", 0, 0, false},
     {"ObjectFind", "function loc01_OnObjectFind() StartLocation('loc03') end", "InventoryAddItem('key')",
      SceneTest::KEY_X + 5, SceneTest::KEY_Y + 5, false},
+    {"TargetsClick", "function loc01_OnTargetsClick() StartLocation('loc03') end", "", 896, 710, false},
     {"MainMenuFromSceneClick", "function loc01_OnSceneClick() FinishGame() end", "", 800, 600, true},
 };
 INSTANTIATE_TEST_SUITE_P(Events, SceneSwitchTest, testing::ValuesIn(kSwitchCases),

@@ -146,7 +146,8 @@ TEST_F(Lock01Play, SkipsTheMiniGameAfterAMinute)
     ASSERT_TRUE(EnterScene("loc01"));
     if (!CanPlayTo("loc03"))
         GTEST_SKIP() << "the game cannot reach loc03 yet";
-    EXPECT_TRUE(PlayTo("loc03", [this] { SolveStep(); }, true));
+    EXPECT_TRUE(PlayTo(
+        "loc03", [this] { SolveStep(); }, true));
     EXPECT_TRUE(LeftFor("loc01", "loc03", false));
 }
 
@@ -170,11 +171,12 @@ TEST_F(Lock01Play, APieceDropsOnlyOnItsOwnTargetElseItReturnsToTheTopOfThePile)
     ASSERT_NE(g.GetLoose(PIECE_COUNT - 1), nullptr);
     EXPECT_EQ(g.GetLoose(PIECE_COUNT - 1)->GetFrameIndex(), frame) << "back on top of the pile";
     EXPECT_EQ(g.GetLoose(PIECE_COUNT - 1)->GetColor().value, LOOSE_COLOR);
-    // Picked again, put down 8 pixels off on both axes: placed, snapped and lit.
+    // Picked again, put down a few pixels off on both axes (the cursor stands on whole pixels):
+    // placed, snapped and lit.
     SolveStep();
     ASSERT_NE(g.GetHeld(), nullptr);
     EXPECT_EQ(g.GetHeld()->GetFrameIndex(), frame);
-    MoveTo(origin + TARGETS[frame] + g.GetGrabOffset() + CVec2(8.0f, -8.0f));
+    MoveTo(origin + TARGETS[frame] + g.GetGrabOffset() + CVec2(6.0f, -6.0f));
     PressHere();
     ReleaseHere();
     const COverlaySprite* placed = g.GetPlaced(frame);
@@ -202,11 +204,13 @@ TEST_F(Lock01Play, TheTutorialArrowFollowsTheScriptsSteps)
     EXPECT_FALSE(box->IsFlagSet(CCtrl::FLAG_HIDDEN));
     Step(15); // the fade in takes 0.501 s
     EXPECT_EQ(arrow->GetVisibleAlpha(), 1.0f);
-    const CVec2 bob = CVP3Lock01::ArrowPosition(l.GetArrowAnchor(), arrow->GetRotation(), CVP3Lock01::GetTutorialClock());
+    const CVec2 bob =
+        CVP3Lock01::ArrowPosition(l.GetArrowAnchor(), arrow->GetRotation(), CVP3Lock01::GetTutorialClock());
     EXPECT_NEAR(arrow->GetPosition().x, bob.x, 1e-3f);
     EXPECT_NEAR(arrow->GetPosition().y, bob.y, 1e-3f);
     // The box and its text share the arrow's alpha.
-    EXPECT_EQ(l.GetTutorialWindow()->FindControlAs<CImageCtrl>("small")->GetSprite()->GetColor().value >> 24, 0xFFu);
+    EXPECT_EQ(l.GetTutorialWindow()->FindControlAs<CImageCtrl>("small")->GetSprite()->GetColor().value >> 24,
+              0xFFu);
 
     // A show of three numbers moves the box only; a show while the arrow is up does not fade it again.
     Lua("TutorialShow('tutorial_use', 100, 120)");
@@ -235,13 +239,14 @@ TEST_F(Lock01Play, TheTutorialArrowFollowsTheScriptsSteps)
     Lua("TutorialShow('tutorial_find', 300, 300)");
     Step();
     EXPECT_FALSE(box->IsFlagSet(CCtrl::FLAG_HIDDEN));
-    EXPECT_EQ(l.GetTutorialWindow()->FindControlAs<CImageCtrl>("small")->GetSprite()->GetColor().value >> 24, 0u);
+    EXPECT_EQ(l.GetTutorialWindow()->FindControlAs<CImageCtrl>("small")->GetSprite()->GetColor().value >> 24,
+              0u);
 }
 
 TEST_F(Lock01Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
 {
-    for (const char* event : {"loc01_MiniGameTakeObject", "loc01_MiniGameDropObject", "onMiniGameWin",
-                              "loc01_OnMiniGameFinish"})
+    for (const char* event :
+         {"loc01_MiniGameTakeObject", "loc01_MiniGameDropObject", "onMiniGameWin", "loc01_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
         EXPECT_TRUE(SwitchesInside("loc01", event, [this] { SolveStep(); }));

@@ -35,7 +35,7 @@ TEST(Lock07Rules, RatsComeOutOnlyWhileFewAreOutAndProgressRemains)
         int shocks;
         bool may;
     } cases[] = {
-        {false, 0, 0, true},  {false, 2, 0, true},  {false, 3, 0, false}, {true, 0, 0, false},
+        {false, 0, 0, true},  {false, 2, 0, true},   {false, 3, 0, false}, {true, 0, 0, false},
         {false, 1, 18, true}, {false, 2, 18, false}, {false, 0, 19, true}, {false, 1, 19, false},
     };
     for (const Case& c : cases)
@@ -86,7 +86,10 @@ TEST(Lock07Rules, MarkerGaugeAndFlash)
 class Lock07Play : public ScenePlayTest
 {
 protected:
-    CVP3Lock07_MiniGame& Game() { return static_cast<CVP3Lock07*>(CGameApp::GetScene(4))->GetLock07MiniGame(); }
+    CVP3Lock07_MiniGame& Game()
+    {
+        return static_cast<CVP3Lock07*>(CGameApp::GetScene(4))->GetLock07MiniGame();
+    }
 
     // Swats the first rat that is out at its hit point.
     void SolveStep()
@@ -120,15 +123,16 @@ TEST_F(Lock07Play, SkipsTheMiniGameAfterAMinute)
     ASSERT_TRUE(EnterScene("loc07"));
     if (!CanPlayTo("com02"))
         GTEST_SKIP() << "the game cannot reach com02 yet";
-    EXPECT_TRUE(PlayTo("com02", [this] { SolveStep(); }, true));
+    EXPECT_TRUE(PlayTo(
+        "com02", [this] { SolveStep(); }, true));
     EXPECT_TRUE(LeftFor("loc07", "com02", false));
 }
 // Each event the mini-game raises (and the win and finish events around it) switching the scene
 // leaves nothing of the host in use.
 TEST_F(Lock07Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
 {
-    for (const char* event : {"loc07_MiniGameRatAction", "loc07_MiniGameMuhoboikaAction", "loc07_MiniGameRatShock",
-                              "onMiniGameWin", "loc07_OnMiniGameFinish"})
+    for (const char* event : {"loc07_MiniGameRatAction", "loc07_MiniGameMuhoboikaAction",
+                              "loc07_MiniGameRatShock", "onMiniGameWin", "loc07_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
         EXPECT_TRUE(SwitchesInside("loc07", event, [this] { SolveStep(); }));

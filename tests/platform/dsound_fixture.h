@@ -3,6 +3,7 @@
 
 #include "platform/dsound.h"
 #include "platform/testing.h"
+#include "platform/winuser.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ protected:
     {
         TestSoundSetManual(true);
         ASSERT_EQ(DirectSoundCreate(&DSDEVID_DefaultPlayback, &m_ds, nullptr), DS_OK);
-        ASSERT_EQ(m_ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+        ASSERT_EQ(m_ds->SetCooperativeLevel(GetDesktopWindow(), DSSCL_PRIORITY), DS_OK);
     }
     void TearDown() override
     {

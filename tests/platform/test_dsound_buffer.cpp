@@ -135,9 +135,16 @@ TEST_F(DirectSoundBuffer, PrimaryBufferTakesTheOutputFormatAtPriorityLevel)
     m_buffers.push_back(primary);
 
     WAVEFORMATEX f = PcmFormat(44100, 2, 16);
-    ASSERT_EQ(m_ds->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DS_OK);
+    ASSERT_EQ(m_ds->SetCooperativeLevel(GetDesktopWindow(), DSSCL_NORMAL), DS_OK);
     EXPECT_EQ(primary->SetFormat(&f), DSERR_PRIOLEVELNEEDED);
-    ASSERT_EQ(m_ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
+    // A level needs a window: none, or one that is gone, is refused and changes nothing.
+    int notAWindow = 0;
+    for (HWND none : {HWND(nullptr), reinterpret_cast<HWND>(&notAWindow)})
+    {
+        EXPECT_EQ(m_ds->SetCooperativeLevel(none, DSSCL_PRIORITY), DSERR_INVALIDPARAM);
+        EXPECT_EQ(primary->SetFormat(&f), DSERR_PRIOLEVELNEEDED);
+    }
+    ASSERT_EQ(m_ds->SetCooperativeLevel(GetDesktopWindow(), DSSCL_PRIORITY), DS_OK);
     EXPECT_EQ(primary->SetFormat(&f), DS_OK);
     WAVEFORMATEX got = {};
     EXPECT_EQ(primary->GetFormat(&got, sizeof(got), nullptr), DS_OK);
@@ -146,7 +153,7 @@ TEST_F(DirectSoundBuffer, PrimaryBufferTakesTheOutputFormatAtPriorityLevel)
     WAVEFORMATEX bad = f;
     bad.nBlockAlign = 3;
     EXPECT_EQ(primary->SetFormat(&bad), DSERR_BADFORMAT);
-    EXPECT_EQ(m_ds->SetCooperativeLevel(nullptr, 9), DSERR_INVALIDPARAM);
+    EXPECT_EQ(m_ds->SetCooperativeLevel(GetDesktopWindow(), 9), DSERR_INVALIDPARAM);
 
     // A primary buffer has no size, no format of the caller and no data to lock.
     desc.dwBufferBytes = 100;

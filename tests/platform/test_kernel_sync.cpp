@@ -1,5 +1,6 @@
 // Events, threads and the waits over them.
 #include "platform/kernel/msgwait.h"
+#include "platform/testing.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,103 @@ TEST(KernelWait, MultipleAnyAndAll)
         CloseHandle(h);
 }
 
+// ---- Critical sections ----------------------------------------------------------------
+
+// Deleting a section that is still entered (by a thread that ended inside it, say) is told.
+TEST(KernelCriticalSection, DeletingAnEnteredSectionIsTold)
+{
+    TestDebugOutputCapture(true);
+    CRITICAL_SECTION cs;
+    InitializeCriticalSection(&cs);
+    std::thread([&] { EnterCriticalSection(&cs); }).join();
+    DeleteCriticalSection(&cs);
+    EXPECT_NE(TestDebugOutputTake().find("DeleteCriticalSection: the critical section is still entered"),
+              std::string::npos);
+    InitializeCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    EnterCriticalSection(&cs);
+    LeaveCriticalSection(&cs);
+    LeaveCriticalSection(&cs);
+    DeleteCriticalSection(&cs);
+    EXPECT_EQ(TestDebugOutputTake(), "");
+    TestDebugOutputCapture(false);
+}
+
+// ---- A waiter keeps the events of its recent waits ------------------------------------
+
+// A handle closed and handed out again (the allocator reuses the address at once) names the new
+// event for the next wait, not the one the thread waited on before.
+TEST(KernelWaitKeepsHandles, AClosedAndReusedHandleNamesTheNewEvent)
+{
+    for (int round = 0; round < 8; ++round)
+    {
+        HANDLE old = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        EXPECT_EQ(WaitForSingleObject(old, 0), WAIT_TIMEOUT);
+        CloseHandle(old);
+        HANDLE fresh = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+        EXPECT_EQ(WaitForSingleObject(fresh, 0), WAIT_OBJECT_0)
+            << "round " << round << (fresh == old ? " (reused)" : "");
+        CloseHandle(fresh);
+    }
+}
+
+// Events a thread waited on before stay registered, but only the wait in progress may take one.
+TEST(KernelWaitKeepsHandles, AnEarlierEventNeitherEndsNorIsTakenByAnotherWait)
+{
+    HANDLE a = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE b = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(a, 1), WAIT_TIMEOUT);
+    std::thread t(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            SetEvent(a);
+        });
+    EXPECT_EQ(WaitForSingleObject(b, 60), WAIT_TIMEOUT);
+    t.join();
+    EXPECT_EQ(WaitForSingleObject(a, 0), WAIT_OBJECT_0);
+    // And the earlier event still wakes its own waiter at once.
+    std::thread u(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SetEvent(b);
+        });
+    const auto start = Clock::now();
+    EXPECT_EQ(WaitForSingleObject(b, kLong), WAIT_OBJECT_0);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kLong / 2));
+    u.join();
+    CloseHandle(a);
+    CloseHandle(b);
+}
+
+// More events than a waiter keeps, over many waits, and signals after the waiting thread ended
+// (its waiter must be gone from every event it stayed on).
+TEST(KernelWaitKeepsHandles, ManyEventsAndAnEndedWaiter)
+{
+    std::vector<HANDLE> events;
+    for (int i = 0; i < 3 * MAXIMUM_WAIT_OBJECTS; ++i)
+        events.push_back(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    std::thread t(
+        [&]
+        {
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t i = 0; i < events.size(); ++i)
+                {
+                    SetEvent(events[i]);
+                    EXPECT_EQ(WaitForMultipleObjects(1, &events[i], FALSE, 0), WAIT_OBJECT_0) << i;
+                    EXPECT_EQ(WaitForSingleObject(events[i], 0), WAIT_TIMEOUT) << i;
+                }
+            EXPECT_EQ(WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, events.data(), FALSE, 1), WAIT_TIMEOUT);
+        });
+    t.join();
+    for (HANDLE h : events)
+        EXPECT_TRUE(SetEvent(h));
+    EXPECT_EQ(WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, events.data(), TRUE, 0), WAIT_OBJECT_0);
+    for (HANDLE h : events)
+        CloseHandle(h);
+}
+
 // ---- Threads ----------------------------------------------------------------------
 
 struct ThreadArgs
@@ -310,19 +408,23 @@ bool HasInput()
 class KernelMsgWait : public testing::Test
 {
 protected:
+    // The window layer's probe, when an earlier test brought it in, goes back afterwards:
+    // the message tests that follow rely on it.
     void SetUp() override
     {
+        windowProbe = PlatformSetMessageProbe(nullptr);
         for (HANDLE& h : events)
             h = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     }
     void TearDown() override
     {
-        PlatformSetMessageProbe(nullptr);
+        PlatformSetMessageProbe(windowProbe);
         g_Input = false;
         for (HANDLE h : events)
             CloseHandle(h);
     }
     HANDLE events[4];
+    PlatformMessageProbe windowProbe = nullptr;
 };
 
 TEST_F(KernelMsgWait, TimesOutAndReportsTheSignalledEvent)

@@ -133,6 +133,24 @@ TEST_F(WindowTest, CreationSendsNcCreateWithParameterThenCreateThenActivationOnS
     EXPECT_NE(PlatformGetSdlWindow(hWnd), nullptr);
 }
 
+// The foreground window is the active one while the program has the focus; the desktop is a
+// window of its own that every caller may name.
+TEST_F(WindowTest, ForegroundWindowFollowsActivationAndTheDesktopIsAlwaysThere)
+{
+    HWND desktop = GetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_TRUE(IsWindow(desktop));
+    EXPECT_EQ(GetDesktopWindow(), desktop);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    HWND hWnd = Create();
+    ASSERT_NE(hWnd, nullptr);
+    EXPECT_NE(hWnd, desktop);
+    EXPECT_EQ(GetForegroundWindow(), hWnd);
+    ASSERT_TRUE(DestroyWindow(hWnd));
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_TRUE(IsWindow(desktop));
+}
+
 TEST_F(WindowTest, HiddenWindowActivatesWhenShown)
 {
     HWND hWnd = Create(kWindowedStyle & ~WS_VISIBLE);
@@ -731,6 +749,34 @@ TEST(MessageWait, AQueuedMessageEndsTheWaitAndAnEmptyQueueTimesOut)
     EXPECT_EQ(before, WAIT_TIMEOUT);
     EXPECT_EQ(queued, WAIT_OBJECT_0);
     EXPECT_EQ(after, WAIT_TIMEOUT);
+}
+
+// Thread ids are reused at once here: what an ended thread left in its queue must not reach the
+// next thread (which would see input that was never posted to it, or a quit request).
+TEST(MessageWait, AThreadsQueueEndsWithTheThread)
+{
+    for (int round = 0; round < 4; ++round)
+    {
+        std::thread(
+            []
+            {
+                PostMessageA(nullptr, WM_USER, 0, 0);
+                PostQuitMessage(1);
+            })
+            .join();
+        DWORD wait = 0;
+        BOOL peeked = TRUE;
+        std::thread(
+            [&]
+            {
+                wait = MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+                MSG m;
+                peeked = PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+            })
+            .join();
+        EXPECT_EQ(wait, WAIT_TIMEOUT) << "round " << round;
+        EXPECT_FALSE(peeked) << "round " << round;
+    }
 }
 } // namespace
 

@@ -5,7 +5,8 @@
 // its solver (or skip it once the skip button unlocks), click a hidden object whose item is
 // held, use a found item where the scene's script record pairs it with an active object, click
 // an active object that offers something (question cursor). Everything is computed from the
-// game's own state and tables; input goes in through the platform layer.
+// game's own state and tables; input goes in through the platform layer. With PLAYER_DEBUG set
+// in the environment the player prints the scene's state while it waits.
 //
 //     class Lock07Play : public ScenePlayTest {};
 //     TEST_F(Lock07Play, PlaysToTheNextScene)
@@ -90,12 +91,12 @@ protected:
         while (GameIsRunning())
         {
             if (GameTime() > end)
-                return ::testing::AssertionFailure() << "no next scene after " << TOTAL_LIMIT << " s, the last action "
-                                                     << last;
+                return ::testing::AssertionFailure()
+                       << "no next scene after " << TOTAL_LIMIT << " s, the last action " << last;
             CVP3Location* l = CGameApp::GetCurrentLocation();
             if (CGameApp::GetState() != CGameApp::STATE_LOCATION || !l)
-                return ::testing::AssertionFailure() << "left the scenes for state " << CGameApp::GetState()
-                                                     << " after " << last;
+                return ::testing::AssertionFailure()
+                       << "left the scenes for state " << CGameApp::GetState() << " after " << last;
             if (std::string(l->GetName()) == next)
                 return ::testing::AssertionSuccess();
             const std::string scene = l->GetName();
@@ -105,8 +106,8 @@ protected:
             {
                 inMiniGame += GameTime() - before;
                 if (inMiniGame > miniGameLimit)
-                    return ::testing::AssertionFailure() << scene << ": the mini-game was not won in "
-                                                         << miniGameLimit << " s";
+                    return ::testing::AssertionFailure()
+                           << scene << ": the mini-game was not won in " << miniGameLimit << " s";
             }
             if (action.empty())
             {
@@ -135,16 +136,16 @@ protected:
             return ::testing::AssertionFailure() << "the current scene is not " << next << " in mode 0";
         if (Eval(std::string("DEMO_STATE['") + scene + "'] ~= nil") != "true")
             return ::testing::AssertionFailure() << scene << " never started";
-        const std::string missing = Eval("(function() local r, st = DEMO['" + std::string(scene) +
-                                         "'], DEMO_STATE['" + scene +
-                                         "'] for _, n in ipairs(r.targets or {}) do if not st.found[n] then "
-                                         "return n end end return '' end)()");
+        const std::string missing =
+            Eval("(function() local r, st = DEMO['" + std::string(scene) + "'], DEMO_STATE['" + scene +
+                 "'] for _, n in ipairs(r.targets or {}) do if not st.found[n] then "
+                 "return n end end return '' end)()");
         if (!missing.empty())
             return ::testing::AssertionFailure() << scene << ": target '" << missing << "' was not found";
         const bool wasWon = Eval(std::string("DEMO_WON['") + scene + "'] == true") == "true";
         if (wasWon != won)
-            return ::testing::AssertionFailure() << scene << ": the mini-game was " << (wasWon ? "" : "not ")
-                                                 << "won";
+            return ::testing::AssertionFailure()
+                   << scene << ": the mini-game was " << (wasWon ? "" : "not ") << "won";
         const std::string saved = SavedLocation();
         if (saved != next)
             return ::testing::AssertionFailure() << "the players file holds '" << saved << "'";
@@ -154,8 +155,9 @@ protected:
     // Enters the scene, makes the handler of the event start another scene, starts the mini-game
     // and plays it with the solver until the event switched the scene; then runs on a while, so
     // that anything of the unloaded host still in use shows (under the sanitizers).
-    ::testing::AssertionResult SwitchesInside(const char* scene, const std::string& event, const Solver& solver,
-                                              const char* other = "loc03", float limit = 300.0f)
+    ::testing::AssertionResult SwitchesInside(const char* scene, const std::string& event,
+                                              const Solver& solver, const char* other = "loc03",
+                                              float limit = 300.0f)
     {
         if (!EnterScene(scene))
             return ::testing::AssertionFailure() << "could not enter " << scene;
@@ -218,7 +220,8 @@ protected:
         const size_t at = 2 + 40 * size_t(bytes[1]) + 27;
         if (bytes.size() < at + 8)
             return "";
-        return std::string(reinterpret_cast<const char*>(&bytes[at]), strnlen(reinterpret_cast<const char*>(&bytes[at]), 8));
+        return std::string(reinterpret_cast<const char*>(&bytes[at]),
+                           strnlen(reinterpret_cast<const char*>(&bytes[at]), 8));
     }
 
     // ---- State and input helpers ------------------------------------------------------------
@@ -229,10 +232,7 @@ protected:
         Pass(count);
         s_uPasses += uint32_t(count);
     }
-    void MoveTo(const CVec2& p)
-    {
-        MoveTo(int(std::lround(p.x)), int(std::lround(p.y)));
-    }
+    void MoveTo(const CVec2& p) { MoveTo(int(std::lround(p.x)), int(std::lround(p.y))); }
     void MoveTo(int x, int y)
     {
         Move(x, y);
@@ -268,10 +268,7 @@ protected:
         return w ? dynamic_cast<CVP3MiniGame*>(w->FindControl("mini_game")) : nullptr;
     }
 
-    static void Lua(const std::string& text)
-    {
-        EXPECT_TRUE(CScriptSystem::AddScript(text.c_str())) << text;
-    }
+    static void Lua(const std::string& text) { EXPECT_TRUE(CScriptSystem::AddScript(text.c_str())) << text; }
     // A Lua expression's value as text ("nil" for nil).
     static std::string Eval(const std::string& expr)
     {
@@ -288,7 +285,13 @@ protected:
         CVP3Inventory* inv = CGameApp::GetInventory();
         fprintf(stderr, "mode %u locked %d busy %d\n", l->GetMode(), l->IsInputLocked(), InventoryBusy());
         const std::string s = l->GetName();
-        fprintf(stderr, "%s\n", Eval("(function() local st = DEMO_STATE['" + s + "'] local t = {} for k, v in pairs(st) do if type(v) == 'table' then local u = {} for a, b in pairs(v) do u[#u + 1] = tostring(a) .. '=' .. tostring(b) end t[#t + 1] = k .. ':{' .. table.concat(u, ',') .. '}' else t[#t + 1] = k .. '=' .. tostring(v) end end return table.concat(t, ' ') end)()").c_str());
+        fprintf(stderr, "%s\n",
+                Eval("(function() local st = DEMO_STATE['" + s +
+                     "'] local t = {} for k, v in pairs(st) do if type(v) == 'table' then local u = {} for "
+                     "a, b in pairs(v) do u[#u + 1] = tostring(a) .. '=' .. tostring(b) end t[#t + 1] = k .. "
+                     "':{' .. table.concat(u, ',') .. '}' else t[#t + 1] = k .. '=' .. tostring(v) end end "
+                     "return table.concat(t, ' ') end)()")
+                    .c_str());
         for (uint32_t i = 0; inv && i < 8; ++i)
         {
             const CVP3Inventory::Slot& s = inv->GetSlot(i);
@@ -411,7 +414,8 @@ private:
         const std::string s = scene;
         const std::string found = Eval(
             "(function() local r, st = DEMO['" + s + "'], DEMO_STATE['" + s +
-            "'] if not r or not st then return '' end for i, u in ipairs(r.use or {}) do if not st.used[i] and "
+            "'] if not r or not st then return '' end for i, u in ipairs(r.use or {}) do if not st.used[i] "
+            "and "
             "InventoryIsItemActive(u.item) then return u.item .. '|' .. u.object end end return '' end)()");
         const size_t bar = found.find('|');
         if (bar == std::string::npos)

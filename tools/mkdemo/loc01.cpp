@@ -59,8 +59,8 @@ void AddTutorial(DemoSet& set)
 MKDEMO_SCENE("loc01")
 {
     TableArt art;
-    art.overlays = {{"ballon_korob", 40, 40},  {"koleso_korob", 34, 30},  {"rastrub_korob", 36, 30},
-                    {"shlang_korob", 40, 30},  {"left_desk", 180, 110},   {"rigth_desk", 180, 110},
+    art.overlays = {{"ballon_korob", 40, 40},    {"koleso_korob", 34, 30}, {"rastrub_korob", 36, 30},
+                    {"shlang_korob", 40, 30},    {"left_desk", 180, 110},  {"rigth_desk", 180, 110},
                     {"tobik_no_shadow", 160, 60}};
     TableContent(content, CVP3Lock01::DESC, art);
     content.game = Board(set);

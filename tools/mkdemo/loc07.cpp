@@ -11,9 +11,9 @@ namespace mkdemo
 {
 namespace
 {
-const int RAT_FRAME = 128;   // each rat frame; the rat's centre lies on its hole's hit point
-const int RISE_FRAMES = 6;   // frames 0 to 5: the rat rising out of its hole
-const int SHOCK_FRAMES = 3;  // frames 6 to 8: the shocked rat
+const int RAT_FRAME = 128;  // each rat frame; the rat's centre lies on its hole's hit point
+const int RISE_FRAMES = 6;  // frames 0 to 5: the rat rising out of its hole
+const int SHOCK_FRAMES = 3; // frames 6 to 8: the shocked rat
 
 // The rat's centre in its frame: the hole's hit point relative to the sprite's position.
 CVec2 RatCentre(uint32_t hole)

@@ -7,7 +7,7 @@ namespace mkdemo
 {
 namespace
 {
-const int GAP = 6;       // pixels kept between two hidden objects
+const int GAP = 6; // pixels kept between two hidden objects
 const int MIN_SIDE = 12;
 const int STRIP_TOP = 690;
 

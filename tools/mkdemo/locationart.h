@@ -28,9 +28,9 @@ struct ArtSize
 
 struct TableArt
 {
-    std::vector<ArtSize> overlays;     // overlay sizes by name (default 64 x 48)
-    std::vector<ArtSize> hidden;       // fixed sizes of hidden objects by name
-    int hiddenW = 56, hiddenH = 40;    // the largest a hidden object is drawn
+    std::vector<ArtSize> overlays;  // overlay sizes by name (default 64 x 48)
+    std::vector<ArtSize> hidden;    // fixed sizes of hidden objects by name
+    int hiddenW = 56, hiddenH = 40; // the largest a hidden object is drawn
 };
 
 void TableContent(SceneContent& content, const LocationDesc& desc, const TableArt& art = {});

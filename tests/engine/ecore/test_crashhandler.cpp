@@ -105,6 +105,20 @@ TEST(CrashHandlerDeathTest, AFaultWritesTheCallStackReportAndTheProcessStillDies
     EXPECT_EQ(report.back(), '\n');
     EXPECT_NE(report.find("RecurseThenCrash"), std::string::npos);
     std::remove(path.c_str());
+
+    // Where the report cannot be written (a folder has its name), nothing is written and the
+    // fault still ends the process as before.
+    std::filesystem::create_directory(path);
+    EXPECT_DEATH(
+        {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            CCrashHandler::Initialize();
+            CrashHereOnPurpose(nullptr);
+        },
+        "");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    std::filesystem::remove(path);
 }
 
 class SourceLineTest : public ::testing::Test

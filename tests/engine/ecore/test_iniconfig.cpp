@@ -4,6 +4,7 @@
 #include "support/logcapture.h"
 #include "support/zonetest.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -162,19 +163,44 @@ TEST_F(IniConfigTest, SaveAndLoadWorkAtPathsLongerThanWindowsAllows)
     EXPECT_EQ(log.Count("CIniConfig::Load: file '" + path + "' loaded ok"), 1);
 }
 
+// The standard CRC-32 (reflected, polynomial 0xEDB88320), bit by bit.
+uint32_t Crc32(const std::string& s)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : s)
+    {
+        crc ^= c;
+        for (int k = 0; k < 8; k++)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 TEST_F(IniConfigTest, SaveWritesInTableOrder)
 {
-    for (const char* n : {"game_cursor", "snd_volume", "scr_windowed", "mus_volume", "data_path"})
-        CIniConfig::SetValue(n, "1");
+    // The table's order: its 16 buckets (the CRC-32 of the name, low four bits) ascending, and
+    // within a bucket the newest setting first. Enough names that some share a bucket.
+    std::vector<std::string> names = {"game_cursor", "snd_volume", "scr_windowed", "mus_volume", "data_path"};
+    for (int i = 0; i < 20; i++)
+        names.push_back("key" + std::to_string(i));
+    for (const std::string& n : names)
+        CIniConfig::SetValue(n.c_str(), "1");
     ASSERT_TRUE(CIniConfig::Save(m_Path.c_str()));
+
+    std::vector<size_t> order(names.size());
+    for (size_t i = 0; i < order.size(); i++)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b)
+              {
+                  const uint32_t ba = Crc32(names[a]) & 15u, bb = Crc32(names[b]) & 15u;
+                  return ba != bb ? ba < bb : a > b;
+              });
     std::string expected;
-    TStringHash<CIniConfig::Entry*, 16> order;
-    for (const char* n : {"game_cursor", "snd_volume", "scr_windowed", "mus_volume", "data_path"})
-        order.Add(n, nullptr);
-    for (auto* node = order.First(); node; node = order.Next(node))
-        expected += std::string(node->key) + "\t= 1\r\n";
-    order.Clear();
+    for (size_t i : order)
+        expected += names[i] + "\t= 1\r\n";
     EXPECT_EQ(FileText(), expected);
+    EXPECT_EQ(Crc32("123456789"), 0xCBF43926u) << "the standard check value";
 }
 
 TEST_F(IniConfigTest, MissingFileKeepsValuesAndLogsOnce)

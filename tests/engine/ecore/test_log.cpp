@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -20,9 +21,15 @@ void CallbackB(const char* t)
 {
     g_Calls.push_back(std::string("B:") + t);
 }
-void CallbackC(const char*) {}
-void CallbackD(const char*) {}
-void CallbackE(const char*) {}
+void CallbackC(const char*)
+{
+}
+void CallbackD(const char*)
+{
+}
+void CallbackE(const char*)
+{
+}
 } // namespace
 
 TEST(CallbackList, AddIgnoresDuplicatesDropsTheFifthAndCallsInSlotOrder)
@@ -83,19 +90,56 @@ TEST(Log, AnOverlongLineIsCutTo4095Characters)
     EXPECT_EQ(out.substr(0, 4095), std::string(4095, 'q'));
 }
 
+namespace
+{
+// A listener with no lock of its own, slow enough that two lines handed over at once would mix:
+// only the log's own lock keeps them apart.
+std::string g_Shared;
+std::atomic<int> g_Inside{0}, g_Overlaps{0};
+void UnlockedListener(const char* text)
+{
+    if (g_Inside.fetch_add(1) != 0)
+        g_Overlaps++;
+    for (const char* p = text; *p; ++p)
+    {
+        g_Shared += *p;
+        if ((p - text) % 4 == 0)
+            std::this_thread::yield();
+    }
+    g_Inside.fetch_sub(1);
+}
+} // namespace
+
 TEST(Log, LinesFromTwoThreadsNeverInterleave)
 {
-    LogCapture log;
-    auto writer = [](char c) {
-        std::string text(300, c);
-        for (int i = 0; i < 500; ++i)
+    g_Shared.clear();
+    g_Overlaps = 0;
+    CLog::GetListeners().Add(&UnlockedListener);
+    std::atomic<int> ready{0};
+    auto writer = [&ready](char c)
+    {
+        std::string text(100, c);
+        ready++;
+        while (ready.load() < 2)
+            std::this_thread::yield(); // both start together
+        for (int i = 0; i < 1000; ++i)
             CLog::Print("%s", text.c_str());
     };
     std::thread a(writer, 'a'), b(writer, 'b');
     a.join();
     b.join();
-    std::vector<std::string> lines = log.Lines();
-    ASSERT_EQ(lines.size(), 1000u);
+    CLog::GetListeners().Remove(&UnlockedListener);
+    EXPECT_EQ(g_Overlaps.load(), 0) << "the listener was entered from both threads at once";
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < g_Shared.size();)
+    {
+        size_t end = g_Shared.find('\n', start);
+        if (end == std::string::npos)
+            end = g_Shared.size();
+        lines.push_back(g_Shared.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 2000u);
     for (const std::string& l : lines)
-        EXPECT_TRUE(l == std::string(300, 'a') || l == std::string(300, 'b'));
+        EXPECT_TRUE(l == std::string(100, 'a') || l == std::string(100, 'b')) << l;
 }

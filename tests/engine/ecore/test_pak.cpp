@@ -112,6 +112,41 @@ TEST_F(PakTest, ScramblingUsesTheSharedKeystream)
     EXPECT_EQ(key[0], uint8_t(state >> 16));
 }
 
+// Unscrambling goes a word at a time: every start in the keystream, every length around a
+// word and around the keystream's end, buffers at every alignment, in place and apart, give the
+// bytes of the keystream taken one at a time.
+TEST(PakUnscramble, WordsGiveTheBytesOfTheKeystreamAtEveryStartLengthAndAlignment)
+{
+    uint8_t key[PAK_KEYSTREAM_SIZE];
+    BuildPakKeystream(PAK_KEYSTREAM_SEED, key);
+    std::vector<uint8_t> src(3 * PAK_KEYSTREAM_SIZE + 64);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = uint8_t(i * 7 + 3);
+    const uint32_t starts[] = {0, 1, 7, 8, 13, 4088, 4095, 4096, 8195};
+    const uint32_t lengths[] = {0, 1, 7, 8, 9, 15, 17, 4095, 4096, 4097, 2 * PAK_KEYSTREAM_SIZE + 23};
+    for (uint32_t start : starts)
+        for (uint32_t n : lengths)
+            for (size_t align = 0; align < 8; ++align)
+                for (bool inPlace : {false, true})
+                {
+                    std::vector<uint8_t> expected(n), out(n + 16, 0xEE);
+                    for (uint32_t i = 0; i < n; ++i)
+                        expected[i] = src[align + i] ^ key[(start + i) % PAK_KEYSTREAM_SIZE];
+                    uint8_t* dst = out.data() + (inPlace ? 0 : (align + 3) % 8);
+                    if (inPlace)
+                    {
+                        out.assign(src.begin(), src.begin() + n + 16);
+                        dst = out.data() + align;
+                        UnscramblePakData(dst, dst, n, start);
+                    }
+                    else
+                        UnscramblePakData(dst, src.data() + align, n, start);
+                    ASSERT_EQ(std::vector<uint8_t>(dst, dst + n), expected)
+                        << "start " << start << " length " << n << " alignment " << align << " in place "
+                        << inPlace;
+                }
+}
+
 TEST_F(PakTest, InvalidMethodByteFailsWithTheLineAndLeavesNothingAllocated)
 {
     PakWriter writer;

@@ -13,23 +13,31 @@ namespace
 typedef TStringHash<int, 16> Hash16;
 
 // Keys "k0", "k1", ... that fall into the bucket of `bucket`, in order.
-std::vector<std::string> KeysInBucket(int bucket, int count)
+template <class Hash = Hash16> std::vector<std::string> KeysInBucket(int bucket, int count)
 {
     std::vector<std::string> keys;
     for (int i = 0; int(keys.size()) < count; ++i)
     {
-        std::string k = "k" + std::to_string(i);
-        if (Hash16::Index(k.c_str()) == bucket)
+        std::string k = "k";
+        k += std::to_string(i);
+        if (Hash::Index(k.c_str()) == bucket)
             keys.push_back(k);
     }
     return keys;
 }
 
-std::vector<std::string> Walk(Hash16& h)
+template <class Hash> std::vector<std::string> Walk(Hash& h)
 {
     std::vector<std::string> keys;
-    for (Hash16::Node* n = h.First(0); n; n = h.Next(n))
+    for (typename Hash::Node* n = h.First(0); n; n = h.Next(n))
         keys.push_back(n->key);
+    return keys;
+}
+
+template <class Hash> std::vector<std::string> Visit(Hash& h)
+{
+    std::vector<std::string> keys;
+    h.ForEach([&](const typename Hash::Node* n) { keys.push_back(n->key); });
     return keys;
 }
 
@@ -92,6 +100,33 @@ TEST_F(StringHashTest, IterationGoesByBucketAndNewestFirstWithinOne)
     h.Add(low[0].c_str(), 1);
     h.Add(low[1].c_str(), 2);
     EXPECT_EQ(Walk(h), (std::vector<std::string>{low[1], low[0], high[0]}));
+    EXPECT_EQ(Visit(h), Walk(h));
+}
+
+// Walks skip empty buckets by a map of the occupied ones: buckets on both sides of its word
+// boundaries, a bucket emptied by a removal, and one emptied and filled again.
+TEST_F(StringHashTest, IterationSkipsEmptiedBucketsAcrossTheWholeTable)
+{
+    typedef TStringHash<int, 256> Hash256;
+    const int buckets[] = {255, 0, 64, 63, 130, 127, 128};
+    std::vector<std::string> keys;
+    for (int b : buckets)
+        keys.push_back(KeysInBucket<Hash256>(b, 1)[0]);
+    std::vector<std::string> second = KeysInBucket<Hash256>(130, 2);
+    Hash256 h;
+    for (const std::string& k : keys)
+        h.Add(k.c_str(), 0);
+    h.Add(second[1].c_str(), 0);
+    h.Remove(keys[2].c_str()); // bucket 64, its only key
+    h.Remove(keys[4].c_str()); // bucket 130, the head of two
+    h.Remove(keys[6].c_str()); // bucket 128 ...
+    h.Add(keys[6].c_str(), 1); // ... filled again
+    const std::vector<std::string> expected = {keys[1], keys[3], keys[5], keys[6], second[1], keys[0]};
+    EXPECT_EQ(Walk(h), expected);
+    EXPECT_EQ(Visit(h), expected);
+    h.Clear();
+    EXPECT_EQ(h.First(0), nullptr);
+    EXPECT_TRUE(Visit(h).empty());
 }
 
 TEST_F(StringHashTest, DeepChainsWarnOnlyWhenANewDepthIsReached)
@@ -106,7 +141,8 @@ TEST_F(StringHashTest, DeepChainsWarnOnlyWhenANewDepthIsReached)
     h.Add(a[3].c_str(), 3);
     char expected[200];
     snprintf(expected, sizeof(expected),
-             "TStringHash::Add(): performance warning - miss level 2 in hash of size: 16 on key: '%s' ( idx: 0x0002 )",
+             "TStringHash::Add(): performance warning - miss level 2 in hash of size: 16 on key: '%s' ( idx: "
+             "0x0002 )",
              a[3].c_str());
     EXPECT_EQ(log.Lines(), std::vector<std::string>{expected});
     h.Add(a[4].c_str(), 4);

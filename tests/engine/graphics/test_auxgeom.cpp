@@ -2,13 +2,16 @@
 // that the overlay switches choose.
 
 #include "engine/ecore/cmemmanager.h"
+#include "engine/ecore/crandom.h"
 #include "engine/graphics/cauxgeom.h"
 #include "engine/graphics/cfontsmanager.h"
 #include "engine/graphics/cparticleemitter.h"
 #include "engine/graphics/ctextrenderer.h"
 #include "engine/graphics/cvertexbuffer.h"
 #include "sprite_fixture.h"
+#include "tools/lib/emtwriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -23,6 +26,14 @@ protected:
     {
         SpriteDeviceTest::SetUp();
         WriteFont("font_courier10", {{u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789=|:", 6, 10}});
+        vp3tools::EmtDesc fx;
+        fx.width = fx.height = fx.depth = 2.0f;
+        fx.maxlifetime = 2.0f;
+        fx.maxspeed = 10.0f;
+        fx.startspeedfrom = fx.startspeedto = 1.0f;
+        fx.startradiusfrom = fx.startradiusto = 0.5f;
+        fx.maxparticles = 8;
+        WriteFile("bounds.emt", vp3tools::WriteEmtBinary(fx));
         ASSERT_TRUE(Init());
         ASSERT_TRUE(CAuxGeom::Initialize());
         for (uint32_t i = 0; i < CAuxGeom::SWITCH_COUNT; i++)
@@ -242,27 +253,76 @@ TEST_F(AuxGeomTest, TheUtf8TextShowsOnlyWhenTheStatisticsAreEmpty)
 
 TEST_F(AuxGeomTest, TheMemoryMapColoursUsedSharesRedAndFreeSharesGreen)
 {
+    // 1024 shares of the 16 MB zone, 16 KB each. A share wholly in use is full red, a wholly
+    // free one green, a partly used one a darker red; all at alpha 0x8F.
     CAuxGeom::SetSwitch(CAuxGeom::SWITCH_MEM_MAP, true);
+    auto count = [](uint32_t colour)
+    {
+        const uint32_t* px = CAuxGeom::GetMemoryMapPixels();
+        return std::count(px, px + CAuxGeom::MEMORY_MAP_SIZE, colour);
+    };
     EXPECT_EQ(Frame([] {}), u"") << "the map adds no text";
-    uint8_t shares[CAuxGeom::MEMORY_MAP_SIZE] = {};
-    g_MemManager.GetFragmentationMap(shares, CAuxGeom::MEMORY_MAP_SIZE);
-    const uint32_t* px = CAuxGeom::GetMemoryMapPixels();
-    int used = 0, free = 0;
+    const long red = count(0x8FFF0000u), green = count(0x8F00FF00u);
+    EXPECT_GT(green, 512) << "the fixture uses less than half of the zone";
+    EXPECT_EQ(CAuxGeom::GetMemoryMapPixels()[CAuxGeom::MEMORY_MAP_SIZE - 1], 0x8F00FF00u) << "the free top";
     for (uint32_t i = 0; i < CAuxGeom::MEMORY_MAP_SIZE; i++)
     {
-        const uint32_t want = shares[i] ? (0x8F000000u | uint32_t(shares[i]) << 16) : 0x8F00FF00u;
-        EXPECT_EQ(px[i], want) << i;
-        (shares[i] ? used : free)++;
+        const uint32_t p = CAuxGeom::GetMemoryMapPixels()[i];
+        EXPECT_TRUE(p == 0x8F00FF00u || ((p & 0xFF00FFFFu) == 0x8F000000u && (p & 0x00FF0000u) != 0))
+            << std::hex << p;
     }
-    EXPECT_GT(used, 0);
-    EXPECT_GT(free, 0);
+
+    void* block = ZONE_ALLOC(1u << 20); // 64 shares' worth, at least 62 of them whole
+    ASSERT_NE(block, nullptr);
+    Frame([] {});
+    EXPECT_GE(count(0x8FFF0000u) - red, 62);
+    EXPECT_GE(green - count(0x8F00FF00u), 62);
+    EXPECT_LE(green - count(0x8F00FF00u), 65);
+    ZONE_FREE(block);
+    Frame([] {});
+    EXPECT_EQ(count(0x8FFF0000u), red);
+    EXPECT_EQ(count(0x8F00FF00u), green);
 }
 
-TEST_F(AuxGeomTest, AnEmittersBoundsGoToTheFirstBatch)
+TEST_F(AuxGeomTest, AnEmittersBoundsGoToTheFirstBatchAsItsBox)
 {
     CParticleEmitter emitter;
     Frame([&] { emitter.DrawBounds(); });
     EXPECT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_1), 0u) << "an empty box draws nothing";
+
+    ASSERT_TRUE(emitter.Load("bounds.emt"));
+    CRandom::SetSeed(7);
+    emitter.Start(true);
+    for (int i = 0; i < 6; i++)
+        emitter.Update(0.25f, nullptr);
+    uint32_t live = 0;
+    CParticle* const* particles = emitter.GetParticles(live);
+    ASSERT_GT(live, 1u);
+    const CBBox box = emitter.GetBBox();
+    for (uint32_t i = 0; i < live; i++)
+    {
+        const CVec3& p = particles[i]->GetPosition();
+        EXPECT_TRUE(p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y &&
+                    p.z >= box.min.z && p.z <= box.max.z)
+            << "the box holds every particle";
+    }
+    ASSERT_LT(box.min.x, box.max.x);
+
+    Frame([&] { emitter.DrawBounds(); });
+    ASSERT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_1), 24u);
+    EXPECT_EQ(CAuxGeom::GetVertexCount(CAuxGeom::BATCH_WORLD_LINES_2), 0u);
+    const CVertexBuffer* vb = CAuxGeom::GetBatch(CAuxGeom::BATCH_WORLD_LINES_1);
+    std::set<std::string> corners;
+    for (uint32_t i = 0; i < 24; i++)
+    {
+        const CVec3 v = *vb->GetPosition(i);
+        EXPECT_TRUE((v.x == box.min.x || v.x == box.max.x) && (v.y == box.min.y || v.y == box.max.y) &&
+                    (v.z == box.min.z || v.z == box.max.z));
+        EXPECT_EQ(vb->GetDiffuseValue(i), 0xFFFF00FFu) << "magenta";
+        corners.insert(std::to_string(v.x == box.max.x) + std::to_string(v.y == box.max.y) +
+                       std::to_string(v.z == box.max.z));
+    }
+    EXPECT_EQ(corners.size(), 8u) << "every corner of the box";
 }
 
 TEST(AuxGeomNoFontTest, WithoutTheFontThereIsNoTextButLinesStillWork)

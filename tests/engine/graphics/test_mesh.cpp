@@ -497,12 +497,16 @@ TEST_F(MeshTest, SkinningBlendsWeightsAndIgnoresBonesBeyondTheSkeleton)
     ASSERT_NE(mesh, nullptr);
     CMeshInstance inst(mesh);
     CSkeleton* s = inst.GetSkeleton();
-    s->GetBone(0)->position = CVec3(1, 0, 4); // the root moves by (0, 0, 4), the child with it
+    // The root moves by (0, 0, 4); the child with it and 8 further, so each weight shows.
+    s->GetBone(0)->position = CVec3(1, 0, 4);
+    s->GetBone(1)->position = CVec3(0, 2, 8);
     s->UpdateLocalMatrices();
     s->UpdateSkinMatrices();
     inst.Update(0.0f);
-    ExpectNear(*inst.GetSkinBuffer()->GetPosition(0), 0, 1, 0.25f * 4 + 0.25f * 4 + 0.5f * 4);
-    ExpectNear(*inst.GetSkinBuffer()->GetPosition(1), 0, 0, 0);
+    // 0.25 of the root's 4, 0.25 of the child's 12 and 0.5 of the root's 4.
+    ExpectNear(*inst.GetSkinBuffer()->GetPosition(0), 0, 1, 6);
+    ExpectNear(*inst.GetSkinBuffer()->GetPosition(1), 0, 0, 0); // no bone that exists
+    ExpectNear(*inst.GetSkinBuffer()->GetPosition(2), 2, 1, 4); // the root alone
 }
 
 TEST_F(MeshTest, WithoutBlendDataOrWithoutBonesNothingIsSkinned)

@@ -474,6 +474,9 @@ TEST_F(ParticleTest, FailedLoadsAreReportedAndLeaveAnEmptyEmitter)
     WriteFile("short.emt", std::vector<uint8_t>{0, 'e', 'm', 't', 0, 0});
     WriteFile("broken.emt", std::string("<emitter maxparticles=\"3\"><controller"));
     WriteFile("other.emt", std::string("<particles maxparticles=\"3\"/>"));
+    vp3tools::EmtDesc good = Plain(4, 1.0f);
+    good.controllers = {vp3tools::EmtGravity(2.0f)};
+    WriteFile("fx.emt", vp3tools::WriteEmtBinary(good));
     Rescan();
     struct Case
     {
@@ -488,11 +491,15 @@ TEST_F(ParticleTest, FailedLoadsAreReportedAndLeaveAnEmptyEmitter)
     CParticleEmitter e;
     for (const Case& c : cases)
     {
-        ASSERT_TRUE(e.Load("fx.emt") || true);
+        // A good emitter first: the failed load must leave nothing of it.
+        ASSERT_TRUE(e.Load("fx.emt"));
+        ASSERT_EQ(e.GetMaxParticles(), 4u);
+        ASSERT_EQ(e.GetControllerCount(), 1u);
         m_Log.Clear();
         EXPECT_FALSE(e.Load(c.name)) << c.name;
         EXPECT_EQ(e.GetFileName(), nullptr) << c.name;
         EXPECT_EQ(e.GetMaxParticles(), 0u) << c.name;
+        EXPECT_EQ(e.GetControllerCount(), 0u) << c.name;
         EXPECT_EQ(m_Log.Count(std::string("CParticleEmitter::Load: failed to load file '") + c.name + "'"), 1)
             << c.name;
         if (c.line)

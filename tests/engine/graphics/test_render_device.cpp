@@ -238,34 +238,42 @@ TEST_F(RenderDeviceTest, FormatsAndCompatibleFormat)
     EXPECT_TRUE(TestMessageBoxTake().empty());
 }
 
-// The average as the device computes it: frames over the window's seconds in float, truncated.
-uint32_t Average(uint32_t frames, uint32_t ms)
-{
-    return uint32_t(float(frames) / (float(ms) * 0.001f));
-}
-
 // Frame rates: 20 ms between Presents is 50 frames per second; no time at all counts as 1 ms;
-// after 3000 ms the maximum and the average start over.
+// the average is the window's frames over its seconds, truncated; once the window passes 3000 ms
+// the maximum and the average start over with the frame that passed it.
 TEST_F(RenderDeviceTest, PresentStatistics)
 {
     Init();
-    TestClockAdvance(20);
-    CRenderDevice::Present(nullptr);
-    EXPECT_EQ(CRenderDevice::GetCurrentFps(), 50u);
-    EXPECT_EQ(CRenderDevice::GetMaxFps(), 50u);
-    EXPECT_EQ(CRenderDevice::GetAverageFps(), Average(1, 20));
-    CRenderDevice::Present(nullptr);
-    EXPECT_EQ(CRenderDevice::GetCurrentFps(), 1000u);
-    EXPECT_EQ(CRenderDevice::GetMaxFps(), 1000u);
-    EXPECT_EQ(CRenderDevice::GetAverageFps(), Average(2, 20));
-    for (int i = 0; i < 150; ++i)
+    struct Step
+    {
+        DWORD ms;
+        uint32_t current, maximum, average;
+    };
+    const Step steps[] = {
+        {20, 50, 50, 50},     // 1 frame in 20 ms
+        {0, 1000, 1000, 100}, // 2 frames in 20 ms
+        {20, 50, 1000, 75},   // 3 in 40
+        {7, 142, 1000, 85},   // 4 in 47: 85.1
+    };
+    for (const Step& s : steps)
+    {
+        TestClockAdvance(s.ms);
+        CRenderDevice::Present(nullptr);
+        EXPECT_EQ(CRenderDevice::GetCurrentFps(), s.current) << s.ms;
+        EXPECT_EQ(CRenderDevice::GetMaxFps(), s.maximum) << s.ms;
+        EXPECT_EQ(CRenderDevice::GetAverageFps(), s.average) << s.ms;
+    }
+    for (int i = 0; i < 147; ++i)
     {
         TestClockAdvance(20);
         CRenderDevice::Present(nullptr);
     }
-    // 3020 ms: the window restarted with this frame.
-    EXPECT_EQ(CRenderDevice::GetMaxFps(), 50u);
-    EXPECT_EQ(CRenderDevice::GetAverageFps(), Average(1, 20));
+    EXPECT_EQ(CRenderDevice::GetMaxFps(), 1000u) << "2987 ms: still the first window";
+    EXPECT_EQ(CRenderDevice::GetAverageFps(), 50u) << "151 frames in 2.987 s: 50.55";
+    TestClockAdvance(20);
+    CRenderDevice::Present(nullptr);
+    EXPECT_EQ(CRenderDevice::GetMaxFps(), 50u) << "3007 ms: the window restarted with this frame";
+    EXPECT_EQ(CRenderDevice::GetAverageFps(), 50u);
 
     CRenderDevice::BeginScene();
     CRenderDevice::Draw(CRenderDevice::PRIM_TRIANGLESTRIP, 0, 2);
@@ -279,22 +287,26 @@ TEST_F(RenderDeviceTest, PresentStatistics)
     EXPECT_EQ(Count(Log(), "DrawPrimitive 5 0 2"), 1u);
 }
 
+// Corners at exact halves of a pixel round away from zero: on 320 x 240, x from 2.5 to 162.5
+// and y from 7.5 to 127.5 give the viewport (3, 8) of 160 x 120.
 TEST_F(RenderDeviceTest, ViewportRounding)
 {
+    m_wnd.Destroy();
+    ASSERT_TRUE(m_wnd.CreateA(0, "vp3devicetest", 0x90000000u, 0, 0, 320, 240, nullptr, 0, nullptr))
+        << "a popup: its client area is the whole window";
     Init();
     uint32_t w, h;
     CRenderDevice::GetRenderTargetSize(w, h);
-    CRenderDevice::SetViewport(CVec2(0.1f, 0.25f), CVec2(0.5f, 0.75f));
-    int x = RoundToInt(w * 0.1f), y = RoundToInt(h * 0.25f);
-    std::string want = "SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
-                       std::to_string(RoundToInt(w * 0.5f) - x) + " " +
-                       std::to_string(RoundToInt(h * 0.75f) - y) + " 0 1";
-    EXPECT_EQ(Log(), std::vector<std::string>{want});
+    ASSERT_EQ(w, 320u);
+    ASSERT_EQ(h, 240u);
+    CRenderDevice::SetViewport(CVec2(1.0f / 128, 1.0f / 32), CVec2(65.0f / 128, 17.0f / 32));
+    EXPECT_EQ(Log(), std::vector<std::string>{"SetViewport 3 8 160 120 0 1"});
     CVec2 size;
     CRenderDevice::GetViewportSize(size);
-    EXPECT_FLOAT_EQ(size.x, w * 0.4f);
-    EXPECT_FLOAT_EQ(size.y, h * 0.5f);
+    EXPECT_EQ(size.x, 160.0f);
+    EXPECT_EQ(size.y, 120.0f);
     CRenderDevice::SetViewport(CVec2(0.0f, 0.0f), CVec2(1.0f, 1.0f));
+    EXPECT_EQ(Log(), std::vector<std::string>{"SetViewport 0 0 320 240 0 1"});
 }
 
 // NOTRESET leads to Reset, also with the buffers still bound; the defaults are sent again, the

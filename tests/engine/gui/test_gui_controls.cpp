@@ -18,6 +18,7 @@
 #include "gui_fixture.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using vp3tools::WndControl;
@@ -421,6 +422,33 @@ TEST_F(GuiControlTest, ADraggedThumbFollowsTheCursorAlongXOnlyAndStopsAtTheTrack
     EXPECT_FLOAT_EQ(s->GetTrackSprite()->GetSize().x, 0.8f * 0.9f * v.x);
     EXPECT_EQ(s->GetTrackSprite()->GetFrame(), 3u);
     EXPECT_FLOAT_EQ(s->GetThumbSprite()->GetSize().x, 0.8f * 0.1f * v.x);
+}
+
+// The slider feeds the sound and music volumes: a value that is not a number, from its record,
+// from game code or from a step, counts as 0.
+TEST_F(GuiControlTest, ASliderValueThatIsNotANumberCountsAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RecordingWindow* w = Open({Slider("sound_volume", nan)});
+    CSliderCtrl* s = w->FindControlAs<CSliderCtrl>("sound_volume");
+    EXPECT_EQ(s->GetValue(), 0.0f) << "from the record";
+    s->SetValue(0.5f);
+    s->SetValue(nan);
+    EXPECT_EQ(s->GetValue(), 0.0f) << "from game code";
+    delete m_pWindow;
+    m_pWindow = nullptr;
+    CFileSystem::Deinitialize();
+
+    WndControl c = Slider("music_volume", 0.5f);
+    c.step = nan;
+    w = Open({c});
+    s = w->FindControlAs<CSliderCtrl>("music_volume");
+    MoveTo(0.88f, 0.5f);
+    Frame(w);
+    Release();
+    w->Update(0.02f);
+    EXPECT_EQ(s->GetValue(), 0.0f) << "from a step";
+    EXPECT_FALSE(std::isnan(s->GetThumbPosition().x));
 }
 
 TEST_F(GuiControlTest, ASliderWithAZeroWideTrackKeepsItsValueWhenDragged)

@@ -5,6 +5,7 @@
 #include "support/logcapture.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -193,18 +194,19 @@ struct PlacementCase
 {
     CVec3 position;
     float factor;
+    LONG dsVolume; // 2500 x log10(factor), truncated; -10000 for silence
     LONG dsPan;
 };
 
 TEST_F(SoundInstance, VoiceIn3DTakesVolumeAndPanFromItsPlace)
 {
     const PlacementCase cases[] = {
-        {{5.5f, 0.0f, 0.0f}, 0.25f, 10000},
-        {{-5.5f, 0.0f, 0.0f}, 0.25f, -10000},
-        {{0.0f, 5.5f, 0.0f}, 0.25f, 0}, // straight above: the pan is left alone
-        {{3.0f, 0.0f, 4.0f}, (5.0f / 9.0f) * (5.0f / 9.0f), 994},
-        {{0.5f, 0.0f, 0.0f}, 1.0f, 10000},
-        {{0.0f, 0.0f, 12.0f}, 0.0f, 0},
+        {{5.5f, 0.0f, 0.0f}, 0.25f, -1505, 10000},
+        {{-5.5f, 0.0f, 0.0f}, 0.25f, -1505, -10000},
+        {{0.0f, 5.5f, 0.0f}, 0.25f, -1505, 0}, // straight above: the pan is left alone
+        {{3.0f, 0.0f, 4.0f}, (5.0f / 9.0f) * (5.0f / 9.0f), -1276, 994},
+        {{0.5f, 0.0f, 0.0f}, 1.0f, 0, 10000},
+        {{0.0f, 0.0f, 12.0f}, 0.0f, -10000, 0},
     };
     CSound* sound = MakeSound16(1, 22050, Ramp(500), false);
     for (const PlacementCase& c : cases)
@@ -220,10 +222,58 @@ TEST_F(SoundInstance, VoiceIn3DTakesVolumeAndPanFromItsPlace)
         ASSERT_TRUE(voice->Is3D());
         voice->Update();
         EXPECT_NEAR(voice->GetVolume(), c.factor, 1e-5) << c.position.x << " " << c.position.z;
-        EXPECT_EQ(Volume(voice), CSoundInstance::ToDirectSoundLevel(c.factor));
+        EXPECT_EQ(Volume(voice), c.dsVolume) << c.position.x << " " << c.position.z;
         EXPECT_EQ(Pan(voice), c.dsPan) << c.position.x << " " << c.position.z;
         sound->KillInstances();
     }
+}
+
+// A volume, pan, start or place that is not a number counts as 0: the voice is silent,
+// centred and plays from its start.
+TEST_F(SoundInstance, ValuesThatAreNotNumbersCountAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    CSound* sound = MakeSound16(1, 22050, Ramp(2000), false);
+    CSoundInstance* voice = sound->Play(nan, true, nan, nan);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->GetVolume(), 0.0f);
+    EXPECT_EQ(Volume(voice), DSBVOLUME_MIN);
+    EXPECT_EQ(Pan(voice), 0);
+    DWORD play = 1;
+    voice->GetBuffer()->GetCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 0u);
+    voice->SetVolume(0.5f);
+    voice->SetVolume(nan);
+    EXPECT_EQ(voice->GetVolume(), 0.0f);
+    EXPECT_EQ(Volume(voice), DSBVOLUME_MIN);
+    sound->KillInstances();
+
+    SoundParams params;
+    params.b3D = 1;
+    params.bLoop = 1;
+    params.vPosition = CVec3(nan, 0.0f, 1.0f);
+    CSoundInstance* placed = sound->PlaySound(params);
+    ASSERT_NE(placed, nullptr);
+    placed->Update();
+    EXPECT_EQ(placed->GetVolume(), 0.0f);
+    EXPECT_EQ(Pan(placed), 0);
+}
+
+// A lock that hands out less than a quarter is given back unwritten.
+TEST_F(SoundInstance, ARefillWhoseLockFallsShortUnlocksIt)
+{
+    CSound* sound = MakeSound16(1, 22050, Ramp(4 * kQuarter), true);
+    CSoundInstance* voice = sound->Play(1.0f, false, 0.0f, 0.0f);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(TestSoundOpenLocks(), 0u);
+    TestSoundShortenNextLock(100);
+    Play(voice, kQuarter + 128); // past the middle of quarter 0: quarter 1 is refilled
+    TestSoundShortenNextLock(0);
+    EXPECT_EQ(TestSoundOpenLocks(), 0u);
+    EXPECT_EQ(voice->GetStreamPosition(), 0u) << "nothing was taken from the stream";
+    Play(voice, 2 * kQuarter); // past the middle of quarter 1: quarter 2 locks in full
+    EXPECT_EQ(voice->GetStreamPosition(), 2u * kQuarter);
+    EXPECT_EQ(TestSoundOpenLocks(), 0u);
 }
 
 TEST_F(SoundInstance, EndedVoiceHandsItsBufferToTheNextPlay)

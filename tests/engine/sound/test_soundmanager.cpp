@@ -6,6 +6,7 @@
 #include "engine/sound/csoundinstance.h"
 #include "engine/sound/csoundmanager.h"
 #include "platform/testing.h"
+#include "platform/win32.h"
 #include "support/datafolder.h"
 #include "support/logcapture.h"
 #include "tools/lib/oggwriter.h"
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <thread>
 
@@ -274,6 +276,30 @@ TEST_F(SoundManager, FadesMoveInStepsOfOneTenth)
     EXPECT_FLOAT_EQ(m_pManager->GetSoundVolume(), 1.0f);
 }
 
+// A volume that is not a number counts as 0: the effective volumes fade to silence.
+TEST_F(SoundManager, VolumesThatAreNotNumbersCountAsZero)
+{
+    struct Case
+    {
+        void (*set)(CSoundManager*, float);
+        float sound, music;
+    };
+    const Case cases[] = {{[](CSoundManager* m, float v) { m->SetMasterVolume(v); }, 0.0f, 0.0f},
+                          {[](CSoundManager* m, float v) { m->SetSoundVolume(v); }, 0.0f, 1.0f},
+                          {[](CSoundManager* m, float v) { m->SetMusicVolume(v); }, 1.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        m_pManager->SetMasterVolume(1.0f);
+        m_pManager->SetSoundVolume(1.0f);
+        m_pManager->SetMusicVolume(1.0f);
+        Passes(12);
+        c.set(m_pManager, std::numeric_limits<float>::quiet_NaN());
+        Passes(12);
+        EXPECT_EQ(m_pManager->GetSoundVolume(), c.sound);
+        EXPECT_EQ(m_pManager->GetMusicVolume(), c.music);
+    }
+}
+
 TEST_F(SoundManager, PlayingVoicesFollowTheMasterVolume)
 {
     CSoundInstance* voice = m_pManager->GetSound("take.wav")->Play(1.0f, true, 0.0f, 0.0f);
@@ -318,6 +344,68 @@ TEST_F(SoundManager, WithoutItsThreadTheManagerRunsSilent)
     CSound* take = m_pManager->GetSound("take.wav");
     ASSERT_NE(take, nullptr);
     EXPECT_EQ(take->Play(1.0f, false, 0.0f, 0.0f), nullptr);
+}
+
+LRESULT CALLBACK PlainWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+// The device's cooperative level belongs to the foreground window, else to the desktop (the
+// device refuses a level without a window).
+TEST_F(SoundManager, TheDeviceTakesTheForegroundWindowElseTheDesktop)
+{
+    EXPECT_NE(CSoundManager::GetDevice(), nullptr);
+    EXPECT_EQ(TestSoundCooperativeWindow(), GetDesktopWindow());
+    delete m_pManager;
+    m_pManager = nullptr;
+
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = PlainWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = u"SoundFocusWnd";
+    ASSERT_NE(RegisterClassExW(&wc), 0);
+    HWND window = CreateWindowExW(0, u"SoundFocusWnd", u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(GetForegroundWindow(), window);
+    m_pManager = new CSoundManager;
+    CSoundManager::SuspendThread(true);
+    EXPECT_NE(CSoundManager::GetDevice(), nullptr);
+    EXPECT_EQ(TestSoundCooperativeWindow(), window);
+    delete m_pManager;
+    m_pManager = nullptr;
+    DestroyWindow(window);
+    UnregisterClassW(u"SoundFocusWnd", wc.hInstance);
+
+    m_pManager = new CSoundManager;
+    CSoundManager::SuspendThread(true);
+    EXPECT_EQ(TestSoundCooperativeWindow(), GetDesktopWindow());
+}
+
+// The last manager goes while the sound thread waits for the lock inside its pass: the pass
+// must leave the lock before the thread ends and the lock is deleted.
+TEST_F(SoundManager, TheLastManagerLetsThePassLeaveTheLockBeforeItGoes)
+{
+    using namespace std::chrono_literals;
+    TestDebugOutputCapture(true);
+    for (int round = 0; round < 5; ++round)
+    {
+        // This thread holds the lock; the deleting thread queues for it first, the pass second.
+        ASSERT_TRUE(CSoundManager::EnterLock());
+        std::thread deleter([this] { delete m_pManager; });
+        std::this_thread::sleep_for(20ms);
+        CSoundManager::SuspendThread(false);
+        std::this_thread::sleep_for(20ms);
+        CSoundManager::LeaveLock();
+        deleter.join();
+        EXPECT_FALSE(CSoundManager::IsThreadRunning());
+        m_pManager = new CSoundManager;
+        CSoundManager::SuspendThread(true);
+    }
+    EXPECT_EQ(TestDebugOutputTake().find("DeleteCriticalSection"), std::string::npos);
+    TestDebugOutputCapture(false);
 }
 
 TEST_F(SoundManager, FifthManagerIsNotRegistered)
