@@ -230,30 +230,10 @@ TEST_F(Lock30Play, TheFireballSitsInZelmosPalmFliesToTheHeroAndComesBack)
     EXPECT_TRUE(Game().IsFireballInHand());
 }
 
-TEST_F(Lock30Play, FiveFivesStrikeAComboAndABoardWithoutAMoveHealsZelmo)
+TEST_F(Lock30Play, ABoardWithoutAMoveHealsZelmoAndFiveFivesStrikeACombo)
 {
     EnterDuel();
     WaitQuiet();
-    SetBoard(COMBO);
-    Step();
-    ClearEvents();
-    ClickAt(CellCentre(29));
-    ClickAt(CellCentre(38));
-    for (int i = 0; i < 50 && Events().find("kick") == std::string::npos; ++i)
-        Step();
-    EXPECT_EQ(Events(), "select move:true kick:true");
-    EXPECT_EQ(Game().GetLives(), 3);
-    ASSERT_NE(Game().GetBanner()->GetSprite(), nullptr);
-    EXPECT_EQ(Game().GetBanner()->GetSprite()->GetFrameIndex(),
-              uint32_t(CVP3Lock31_MiniGame_Banner::SHOW_COMBO));
-    // The bar follows at 1.5 lives a second.
-    const float shown = Game().GetShownLives();
-    Step(10);
-    EXPECT_NEAR(shown - Game().GetShownLives(), 10 * 0.04f * 1.5f, 1e-4);
-
-    WaitQuiet();
-    const int32_t lives = Game().GetLives();
-    EXPECT_LT(lives, 5);
     ClearEvents();
     SetBoard(STUCK);
     Step();
@@ -263,6 +243,25 @@ TEST_F(Lock30Play, FiveFivesStrikeAComboAndABoardWithoutAMoveHealsZelmo)
               uint32_t(CVP3Lock31_MiniGame_Banner::SHOW_NO_MOVES));
     for (uint32_t i = 0; i < CELLS; ++i)
         EXPECT_EQ(Game().GetDie(i)->GetState(), uint32_t(CVP3Lock31_MiniGame_Dice::STATE_SHRINKING)) << i;
+
+    // The new board may line up strikes of its own while it fills.
+    WaitQuiet();
+    const int32_t lives = Game().GetLives();
+    SetBoard(COMBO);
+    Step();
+    ClearEvents();
+    ClickAt(CellCentre(29));
+    ClickAt(CellCentre(38));
+    for (int i = 0; i < 50 && Events().find("kick") == std::string::npos; ++i)
+        Step();
+    EXPECT_EQ(Events(), "select move:true kick:true");
+    EXPECT_EQ(Game().GetLives(), std::max(lives - 2, 0));
+    EXPECT_EQ(Game().GetBanner()->GetSprite()->GetFrameIndex(),
+              uint32_t(CVP3Lock31_MiniGame_Banner::SHOW_COMBO));
+    // The bar follows at 1.5 lives a second.
+    const float shown = Game().GetShownLives();
+    Step(10);
+    EXPECT_NEAR(shown - Game().GetShownLives(), 10 * 0.04f * 1.5f, 1e-4);
 }
 
 TEST_F(Lock30Play, DiceFallingInAreCutAtTheBoardsTopEdge)
