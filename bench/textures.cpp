@@ -1,6 +1,8 @@
 // Loading 200 textures of mixed formats from a pak archive through the textures manager: probe,
 // Direct3D creation, upload and release, reported in milliseconds per texture for each format.
-// Run headless with SDL_VIDEODRIVER=offscreen.
+// Beside each load, in turns, the bare work on the same file's bytes in memory: a plain
+// libjpeg-turbo decode of a JPG, a copy of a TGA's or DDS's pixel data; the ratio of the two is
+// what the engine, the file system and the device add. Run headless with SDL_VIDEODRIVER=offscreen.
 
 #include "engine/ecore/cbasecustomwnd.h"
 #include "engine/ecore/cfilesystem.h"
@@ -15,10 +17,13 @@
 #include "tools/lib/tgawriter.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio> // jpeglib.h needs FILE
+#include <jpeglib.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -56,10 +61,49 @@ std::vector<uint8_t> Picture(uint32_t w, uint32_t h, uint32_t channels, std::mt1
     return px;
 }
 
+// A plain decode of a whole JPG in memory into rows of the library's default output.
+bool BareJpegDecode(const std::vector<uint8_t>& file, std::vector<uint8_t>& out)
+{
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), (unsigned long)file.size());
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_start_decompress(&cinfo);
+    const size_t row = size_t(cinfo.output_width) * cinfo.output_components;
+    out.resize(row * cinfo.output_height);
+    while (cinfo.output_scanline < cinfo.output_height)
+    {
+        JSAMPROW line = out.data() + row * cinfo.output_scanline;
+        jpeg_read_scanlines(&cinfo, &line, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+// The bare work of one file: kind 0 JPG decode, else a copy of the data behind the header.
+bool BareLoad(int kind, const std::vector<uint8_t>& file, std::vector<uint8_t>& out)
+{
+    if (kind == 0)
+        return BareJpegDecode(file, out);
+    const size_t header = kind == 1 ? 128 : 18;
+    out.resize(file.size() - header);
+    std::memcpy(out.data(), file.data() + header, out.size());
+    benchmark::DoNotOptimize(out.data());
+    return true;
+}
+
 struct Data
 {
     std::filesystem::path folder;
     std::vector<std::string> names[3]; // jpg, dds, tga
+    std::vector<std::vector<uint8_t>> files[3];
     CBenchWnd wnd;
     bool ok = false;
 
@@ -83,7 +127,7 @@ struct Data
                 d.width = 1024;
                 d.height = 768;
                 d.quality = 85;
-                pak.Add(name, vp3tools::WriteJpg(d, Picture(1024, 768, 3, rng)));
+                files[kind].push_back(vp3tools::WriteJpg(d, Picture(1024, 768, 3, rng)));
             }
             else if (kind == 1)
             {
@@ -92,7 +136,7 @@ struct Data
                 d.height = 512;
                 d.format = vp3tools::DdsFormat::DXT5;
                 d.mipCount = 10;
-                pak.Add(name, vp3tools::WriteDdsFromPixels(d, Picture(512, 512, 4, rng)));
+                files[kind].push_back(vp3tools::WriteDdsFromPixels(d, Picture(512, 512, 4, rng)));
             }
             else
             {
@@ -100,8 +144,9 @@ struct Data
                 d.width = 512;
                 d.height = 512;
                 d.bitsPerPixel = 32;
-                pak.Add(name, vp3tools::WriteTga(d, Picture(512, 512, 4, rng)));
+                files[kind].push_back(vp3tools::WriteTga(d, Picture(512, 512, 4, rng)));
             }
+            pak.Add(name, files[kind].back());
             names[kind].push_back(name);
         }
         ok = pak.Write((folder / "textures.pak").string()) && CFileSystem::Initialize(folder.c_str()) &&
@@ -126,8 +171,9 @@ Data& Shared()
     return data;
 }
 
-// Loads, creates, uploads and releases every texture of the list once per iteration.
-void LoadAll(benchmark::State& state, const std::vector<const std::vector<std::string>*>& lists)
+// Loads, creates, uploads and releases every texture of the chosen kinds once per iteration,
+// each followed by the bare work on its file.
+void LoadAll(benchmark::State& state, const std::vector<int>& kinds)
 {
     Data& data = Shared();
     if (!data.ok)
@@ -135,52 +181,77 @@ void LoadAll(benchmark::State& state, const std::vector<const std::vector<std::s
         state.SkipWithError("no archive or no device");
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    std::vector<uint8_t> bare;
     size_t count = 0;
-    double ms = 0;
+    double loadSeconds = 0, bareSeconds = 0;
+    double phases[3] = {}; // probe (the manager's load), the device's creation, decode and upload
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        for (const std::vector<std::string>* list : lists)
-            for (const std::string& name : *list)
+        double iteration = 0;
+        for (int kind : kinds)
+            for (size_t i = 0; i < data.names[kind].size(); i++)
             {
+                const std::string& name = data.names[kind][i];
+                const auto start = Clock::now();
                 CTexture* t = CTexturesManager::LoadTexture(name.c_str());
+                const auto probed = Clock::now();
                 if (!t || !t->Create())
                 {
                     state.SkipWithError(("cannot load " + name).c_str());
                     return;
                 }
+                const auto created = Clock::now();
                 t->SetupToRender(0);
+                const auto uploaded = Clock::now();
                 CTexture::UnbindStage(0);
                 CTexturesManager::ReleaseTexture(t);
+                const auto middle = Clock::now();
+                phases[0] += std::chrono::duration<double>(probed - start).count();
+                phases[1] += std::chrono::duration<double>(created - probed).count();
+                phases[2] += std::chrono::duration<double>(uploaded - created).count();
+                if (!BareLoad(kind, data.files[kind][i], bare))
+                    state.SkipWithError(("cannot decode " + name).c_str());
+                const auto end = Clock::now();
+                const double load = std::chrono::duration<double>(middle - start).count();
+                iteration += load;
+                bareSeconds += std::chrono::duration<double>(end - middle).count();
                 count++;
             }
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(iteration);
+        loadSeconds += iteration;
     }
-    state.counters["ms_per_texture"] = count ? ms / double(count) : 0.0;
+    const double perTexture = count ? 1e3 / double(count) : 0.0;
+    state.counters["ms_per_texture"] = loadSeconds * perTexture;
+    state.counters["probe_ms"] = phases[0] * perTexture;
+    state.counters["device_create_ms"] = phases[1] * perTexture;
+    state.counters["decode_and_upload_ms"] = phases[2] * perTexture;
+    state.counters["bare_ms_per_texture"] = bareSeconds * perTexture;
+    state.counters["ratio_load_over_bare"] = loadSeconds > 0 ? bareSeconds / loadSeconds : 0.0;
     state.SetItemsProcessed(int64_t(count));
 }
 
 void BM_Jpg1024x768(benchmark::State& state)
 {
-    LoadAll(state, {&Shared().names[0]});
+    LoadAll(state, {0});
 }
 void BM_Dds512Dxt5(benchmark::State& state)
 {
-    LoadAll(state, {&Shared().names[1]});
+    LoadAll(state, {1});
 }
 void BM_Tga512x32(benchmark::State& state)
 {
-    LoadAll(state, {&Shared().names[2]});
+    LoadAll(state, {2});
 }
 void BM_AllTwoHundred(benchmark::State& state)
 {
-    LoadAll(state, {&Shared().names[0], &Shared().names[1], &Shared().names[2]});
+    LoadAll(state, {0, 1, 2});
 }
 } // namespace
 
-BENCHMARK(BM_Jpg1024x768)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Dds512Dxt5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Tga512x32)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AllTwoHundred)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Jpg1024x768)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_Dds512Dxt5)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_Tga512x32)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_AllTwoHundred)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.5);
 
 BENCHMARK_MAIN();

@@ -22,41 +22,96 @@ bool ReadExact(CFile* file, void* buffer, uint32_t n)
     return n <= Remaining(file) && file->Read(buffer, n);
 }
 
-// Copies rows of rowBytes each into one level of the texture; the surface's pitch and size bound
-// what is written, so a picture never runs past the level.
+// One level of a texture, locked for as long as the object lives; ok tells whether it could be.
+class LockedLevel
+{
+public:
+    LockedLevel(IDirect3DTexture8* texture, uint32_t level, DWORD flags, const char* function)
+    {
+        if (FAILED(texture->GetSurfaceLevel(level, &m_pSurface)) || !m_pSurface)
+        {
+            m_pSurface = nullptr;
+            CLog::Print("%s: failed to obtain surface", function);
+            return;
+        }
+        D3DSURFACE_DESC desc{};
+        D3DLOCKED_RECT locked{};
+        if (FAILED(m_pSurface->GetDesc(&desc)) || FAILED(m_pSurface->LockRect(&locked, nullptr, flags)) ||
+            !locked.pBits)
+        {
+            m_pSurface->Release();
+            m_pSurface = nullptr;
+            CLog::Print("%s: failed to lock rect", function);
+            return;
+        }
+        bits = static_cast<uint8_t*>(locked.pBits);
+        pitch = locked.Pitch > 0 ? uint32_t(locked.Pitch) : 0u;
+        rows = pitch ? desc.Size / pitch : 0u;
+    }
+    ~LockedLevel()
+    {
+        if (!m_pSurface)
+            return;
+        m_pSurface->UnlockRect();
+        m_pSurface->Release();
+    }
+    LockedLevel(const LockedLevel&) = delete;
+    LockedLevel& operator=(const LockedLevel&) = delete;
+
+    bool IsLocked() const { return bits != nullptr; }
+    // Whether rows of rowBytes each, count of them, fit the level as it is laid out.
+    bool Holds(uint32_t rowBytes, uint32_t count) const { return bits && pitch >= rowBytes && rows >= count; }
+
+    uint8_t* bits = nullptr;
+    uint32_t pitch = 0;
+    uint32_t rows = 0;
+
+private:
+    IDirect3DSurface8* m_pSurface = nullptr;
+};
+
+// Copies rows of rowBytes each into a locked level; its pitch and size bound what is written, so
+// a picture never runs past the level.
+void CopyRows(const LockedLevel& l, const uint8_t* data, uint32_t rowBytes, uint32_t rows)
+{
+    const uint32_t n = rows < l.rows ? rows : l.rows;
+    if (l.pitch == rowBytes)
+        MemCopy(l.bits, data, n * rowBytes);
+    else
+    {
+        const uint32_t copy = rowBytes < l.pitch ? rowBytes : l.pitch;
+        for (uint32_t y = 0; y < n; ++y)
+            MemCopy(l.bits + size_t(y) * l.pitch, data + size_t(y) * rowBytes, copy);
+    }
+}
+
 bool UploadLevel(IDirect3DTexture8* texture, uint32_t level, const uint8_t* data, uint32_t rowBytes,
                  uint32_t rows, DWORD flags, const char* function)
 {
-    IDirect3DSurface8* surface = nullptr;
-    if (FAILED(texture->GetSurfaceLevel(level, &surface)) || !surface)
-    {
-        CLog::Print("%s: failed to obtain surface", function);
+    LockedLevel l(texture, level, flags, function);
+    if (l.IsLocked())
+        CopyRows(l, data, rowBytes, rows);
+    return l.IsLocked();
+}
+
+// Fills level 0 by write(out, pitch), which writes rows of rowBytes each: straight into the locked
+// level when it holds them (one pass over the picture), else into a buffer copied as above.
+template <typename Write>
+bool FillLevel(IDirect3DTexture8* texture, uint32_t rowBytes, uint32_t rows, const char* function,
+               Write write)
+{
+    LockedLevel l(texture, 0, D3DLOCK_DISCARD, function);
+    if (!l.IsLocked())
         return false;
-    }
-    D3DSURFACE_DESC desc{};
-    D3DLOCKED_RECT locked{};
-    if (FAILED(surface->GetDesc(&desc)) || FAILED(surface->LockRect(&locked, nullptr, flags)) ||
-        !locked.pBits)
-    {
-        surface->Release();
-        CLog::Print("%s: failed to lock rect", function);
-        return false;
-    }
-    const uint32_t pitch = locked.Pitch > 0 ? uint32_t(locked.Pitch) : 0u;
-    const uint32_t surfaceRows = pitch ? desc.Size / pitch : 0u;
-    const uint32_t n = rows < surfaceRows ? rows : surfaceRows;
-    uint8_t* dst = static_cast<uint8_t*>(locked.pBits);
-    if (pitch == rowBytes)
-        MemCopy(dst, data, n * rowBytes);
-    else
-    {
-        const uint32_t copy = rowBytes < pitch ? rowBytes : pitch;
-        for (uint32_t y = 0; y < n; ++y)
-            MemCopy(dst + size_t(y) * pitch, data + size_t(y) * rowBytes, copy);
-    }
-    surface->UnlockRect();
-    surface->Release();
-    return true;
+    if (l.Holds(rowBytes, rows))
+        return write(l.bits, l.pitch);
+    uint8_t* buffer = static_cast<uint8_t*>(ZONE_ALLOC(rowBytes * rows));
+    const bool ok = buffer && write(buffer, rowBytes);
+    if (ok)
+        CopyRows(l, buffer, rowBytes, rows);
+    if (buffer)
+        ZONE_FREE(buffer);
+    return ok;
 }
 
 bool IsDxt(uint32_t format)
@@ -250,15 +305,12 @@ bool CFileBasedTexture::CopyInGpmTGA(CFile* file)
         return false;
     }
     // A short file leaves the rest of the picture zero rather than reading past its data.
-    uint8_t* pixels = static_cast<uint8_t*>(ZONE_ALLOC(m_width * m_height * 4));
-    bool ok = pixels != nullptr;
-    if (ok)
-    {
-        DecodeTgaPixels(header, data, size, pixels);
-        ok = UploadLevel(m_pTexture, 0, pixels, m_width * 4, m_height, D3DLOCK_DISCARD,
-                         "CFileBasedTexture::CopyInGpmTGA");
-        ZONE_FREE(pixels);
-    }
+    const bool ok = FillLevel(m_pTexture, m_width * 4, m_height, "CFileBasedTexture::CopyInGpmTGA",
+                              [&](uint8_t* out, uint32_t pitch)
+                              {
+                                  DecodeTgaPixels(header, data, size, out, pitch);
+                                  return true;
+                              });
     if (data)
         ZONE_FREE(data);
     return ok;
@@ -277,15 +329,11 @@ bool CFileBasedTexture::CopyInGpmJPG(CFile* file)
         if (decoder.get_error_code() == 0 && uint32_t(decoder.get_num_components()) == components &&
             decoder.begin() == JPGD_OKAY)
         {
-            uint8_t* pixels = static_cast<uint8_t*>(ZONE_ALLOC(m_width * m_height * texelBytes));
-            if (pixels)
-            {
-                // Grey pictures fill their A8 texture one byte per texel.
-                ok = DecodeJpegIntoTexture(&decoder, m_width, m_height, pixels) &&
-                     UploadLevel(m_pTexture, 0, pixels, m_width * texelBytes, m_height, D3DLOCK_DISCARD,
-                                 "CFileBasedTexture::CopyInGpmJPG");
-                ZONE_FREE(pixels);
-            }
+            // Grey pictures fill their A8 texture one byte per texel; a picture that breaks off
+            // leaves the texture all zero.
+            ok = FillLevel(m_pTexture, m_width * texelBytes, m_height, "CFileBasedTexture::CopyInGpmJPG",
+                           [&](uint8_t* out, uint32_t pitch)
+                           { return DecodeJpegIntoTexture(&decoder, m_width, m_height, out, pitch); });
         }
     }
     file->Seek(0);

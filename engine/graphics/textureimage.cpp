@@ -2,6 +2,9 @@
 
 #include "engine/ecore/strutils.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace
 {
 uint32_t U16At(const uint8_t* p)
@@ -14,7 +17,7 @@ uint32_t U32At(const uint8_t* p)
 }
 
 // Walks the stored pixels of a TGA picture (expanding run-length packets) and hands each one to
-// put(texel index, top row first, pixel bytes); stops at the end of the data or of the image.
+// put(row from the top, column, pixel bytes); stops at the end of the data or of the image.
 template <typename Put>
 void WalkTgaPixels(const TgaHeader& header, const uint8_t* data, uint32_t size, Put put)
 {
@@ -24,18 +27,23 @@ void WalkTgaPixels(const TgaHeader& header, const uint8_t* data, uint32_t size, 
     if (bpp == 0 || count == 0 || !data)
         return;
     const bool topDown = (header.descriptor & 0x20) != 0;
-    auto texel = [&](uint64_t i)
+    // The place of the next stored pixel, stepped along (no division per pixel).
+    uint32_t row = 0, x = 0;
+    auto emit = [&](const uint8_t* p)
     {
-        uint32_t row = uint32_t(i / w), x = uint32_t(i % w);
-        uint32_t y = topDown ? row : h - 1 - row;
-        return uint64_t(y) * w + x;
+        put(topDown ? row : h - 1 - row, x, p);
+        if (++x == w)
+        {
+            x = 0;
+            ++row;
+        }
     };
     uint64_t i = 0;
     uint32_t at = 0;
     if (header.imageType != 10)
     {
         for (; i < count && size - at >= bpp; i++, at += bpp)
-            put(texel(i), data + at);
+            emit(data + at);
         return;
     }
     while (i < count && at < size)
@@ -48,7 +56,7 @@ void WalkTgaPixels(const TgaHeader& header, const uint8_t* data, uint32_t size, 
             {
                 if (size - at < bpp)
                     return;
-                put(texel(i), data + at);
+                emit(data + at);
             }
         }
         else
@@ -56,10 +64,17 @@ void WalkTgaPixels(const TgaHeader& header, const uint8_t* data, uint32_t size, 
             if (size - at < bpp)
                 return;
             for (uint32_t k = 0; k < n && i < count; k++, i++)
-                put(texel(i), data + at);
+                emit(data + at);
             at += bpp;
         }
     }
+}
+
+// Rows of rowBytes zero bytes, pitch apart.
+void ZeroRows(uint8_t* out, size_t pitch, size_t rowBytes, uint32_t first, uint32_t end)
+{
+    for (uint32_t y = first; y < end; y++)
+        std::memset(out + y * pitch, 0, rowBytes);
 }
 } // namespace
 
@@ -82,28 +97,51 @@ bool IsTextureTga(const TgaHeader& header)
            (header.bitsPerPixel == 24 || header.bitsPerPixel == 32);
 }
 
-void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* out)
+void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* out,
+                     uint32_t pitch)
 {
-    const uint32_t bytes = uint32_t(header.width) * header.height * 4;
-    MemSet(out, 0, bytes);
+    const uint32_t w = header.width, h = header.height;
+    const size_t rowBytes = size_t(w) * 4;
+    const size_t step = pitch ? pitch : rowBytes;
+    ZeroRows(out, step, rowBytes, 0, h);
     if (header.bitsPerPixel == 24)
     {
-        for (uint32_t i = 3; i < bytes; i += 4)
-            out[i] = 255;
+        for (uint32_t y = 0; y < h; y++)
+            for (uint32_t x = 0; x < w; x++)
+                out[y * step + size_t(x) * 4 + 3] = 255;
         WalkTgaPixels(header, pixelData, size,
-                      [&](uint64_t t, const uint8_t* p) { MemCopy(out + t * 4, p, 3); });
+                      [&](uint32_t y, uint32_t x, const uint8_t* p)
+                      { std::memcpy(out + y * step + size_t(x) * 4, p, 3); });
     }
     else if (header.bitsPerPixel == 32)
+    {
+        // Stored rows go whole; run-length pictures pixel by pixel.
+        if (header.imageType == 2 && pixelData)
+        {
+            const bool topDown = (header.descriptor & 0x20) != 0;
+            const uint32_t rows = uint32_t(std::min<uint64_t>(h, size / rowBytes));
+            for (uint32_t r = 0; r < rows; r++)
+                std::memcpy(out + (topDown ? r : h - 1 - r) * step, pixelData + r * rowBytes, rowBytes);
+            // A last row that the data ends inside.
+            if (rows < h && size > rows * rowBytes)
+                std::memcpy(out + (topDown ? rows : h - 1 - rows) * step, pixelData + rows * rowBytes,
+                            (size - rows * rowBytes) / 4 * 4);
+            return;
+        }
         WalkTgaPixels(header, pixelData, size,
-                      [&](uint64_t t, const uint8_t* p) { MemCopy(out + t * 4, p, 4); });
+                      [&](uint32_t y, uint32_t x, const uint8_t* p)
+                      { std::memcpy(out + y * step + size_t(x) * 4, p, 4); });
+    }
 }
 
 bool DecodeTgaAlphaMask(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* mask)
 {
     if (header.bitsPerPixel != 32)
         return false;
-    MemSet(mask, 0, uint32_t(header.width) * header.height);
-    WalkTgaPixels(header, pixelData, size, [&](uint64_t t, const uint8_t* p) { mask[t] = p[3]; });
+    const uint32_t w = header.width;
+    MemSet(mask, 0, w * uint32_t(header.height));
+    WalkTgaPixels(header, pixelData, size,
+                  [&](uint32_t y, uint32_t x, const uint8_t* p) { mask[size_t(y) * w + x] = p[3]; });
     return true;
 }
 
@@ -164,25 +202,50 @@ uint32_t NextPowerOfTwo(uint32_t value)
     return p;
 }
 
-bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t texHeight, uint8_t* out)
+bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t texHeight, uint8_t* out,
+                           uint32_t pitch)
 {
     const uint32_t w = uint32_t(decoder->get_width()), h = uint32_t(decoder->get_height());
     const uint32_t texelBytes = decoder->get_num_components() == 1 ? 1 : 4;
     const uint32_t bpp = uint32_t(decoder->get_bytes_per_pixel());
-    MemSet(out, 0, texWidth * texHeight * texelBytes);
+    const size_t rowBytes = size_t(texWidth) * texelBytes;
+    const size_t step = pitch ? pitch : rowBytes;
     if (w > texWidth || h > texHeight || bpp < texelBytes)
+    {
+        ZeroRows(out, step, rowBytes, 0, texHeight);
         return false;
+    }
+    // Only the borders around the picture are cleared; its own texels are written once.
     const uint32_t top = (texHeight - h) / 2, left = (texWidth - w) / 2;
+    const size_t before = size_t(left) * texelBytes, picture = size_t(w) * texelBytes;
+    ZeroRows(out, step, rowBytes, 0, top);
+    ZeroRows(out, step, rowBytes, top + h, texHeight);
     for (uint32_t line = 0; line < h; line++)
     {
         const void* p = nullptr;
         uint32_t len = 0;
         if (decoder->decode(&p, &len) != JPGD_OKAY || len < w * bpp)
+        {
+            // Nothing of a picture that breaks off is kept.
+            ZeroRows(out, step, rowBytes, top, top + h);
             return false;
+        }
         const uint8_t* src = static_cast<const uint8_t*>(p);
-        uint8_t* dst = out + (uint64_t(top + line) * texWidth + left) * texelBytes;
+        uint8_t* row = out + (top + line) * step;
+        std::memset(row, 0, before);
+        std::memset(row + before + picture, 0, rowBytes - before - picture);
+        uint8_t* dst = row + before;
         if (texelBytes == 1)
-            MemCopy(dst, src, w);
+            std::memcpy(dst, src, w);
+        else if (bpp == 4)
+            for (uint32_t x = 0; x < w; x++, src += 4, dst += 4)
+            {
+                // R, G, B, x to B, G, R, 255, a whole texel at a time.
+                uint32_t v;
+                std::memcpy(&v, src, 4);
+                v = (v & 0x0000FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu) | 0xFF000000u;
+                std::memcpy(dst, &v, 4);
+            }
         else
             for (uint32_t x = 0; x < w; x++, src += bpp, dst += 4)
             {

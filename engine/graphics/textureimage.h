@@ -35,8 +35,10 @@ bool IsTextureTga(const TgaHeader& header);
 
 // The pixel data that follows the header, as width x height pixels of B, G, R, A, top row first;
 // 24-bit pixels get alpha 255. Data that ends early leaves the rest of the image zero (opaque
-// black for 24 bits); run-length decoding stops at the end of the data or of the image.
-void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* out);
+// black for 24 bits); run-length decoding stops at the end of the data or of the image. Rows are
+// pitch bytes apart in out (0: packed, width x 4).
+void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* out,
+                     uint32_t pitch = 0);
 // The alpha byte of each pixel, top row first (width x height bytes). False, and nothing written,
 // unless the picture has 32 bits.
 bool DecodeTgaAlphaMask(const TgaHeader& header, const uint8_t* pixelData, uint32_t size, uint8_t* mask);
@@ -57,5 +59,7 @@ uint32_t NextPowerOfTwo(uint32_t value);
 
 // Decodes every line of a begun decoder into a texture of texWidth x texHeight texels, the picture
 // centred and the rest zero: B, G, R, 255 per texel for colour, the grey value (one byte per texel)
-// for grey. False when a line fails or the picture does not fit the texture.
-bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t texHeight, uint8_t* out);
+// for grey. False, and the texture all zero, when a line fails or the picture does not fit the
+// texture. Rows are pitch bytes apart in out (0: packed).
+bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t texHeight, uint8_t* out,
+                           uint32_t pitch = 0);

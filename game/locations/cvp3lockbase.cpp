@@ -17,6 +17,7 @@
 #include "game/cvp3ininventory.h"
 #include "game/cvp3localizer.h"
 #include "game/cvp3minigame.h"
+#include "game/locations/minigameutil.h"
 
 #include <cstdio>
 
@@ -173,14 +174,7 @@ void CVP3LockBase::UnloadMiniGame()
 
 void CVP3LockBase::SetupCamera()
 {
-    CPerspectiveCamera* camera = CRenderQueue::GetCamera();
-    const LocationCamera& c = m_Desc.camera;
-    camera->SetPosition(c.eye);
-    camera->SetTarget(c.target);
-    camera->SetFov(c.fov);
-    camera->SetController(nullptr);
-    CCamera::SetNearPlane(c.nearPlane);
-    CCamera::SetFarPlane(c.farPlane);
+    PlaceCamera(m_Desc.camera);
 }
 
 void CVP3LockBase::StopMiniGame()

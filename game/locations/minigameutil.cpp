@@ -1,12 +1,15 @@
 #include "game/locations/minigameutil.h"
 
 #include "engine/ecore/cmouse.h"
+#include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderdevice.h"
+#include "engine/graphics/crenderqueue.h"
 #include "engine/gui/cctrl.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
 #include "game/cscriptsystem.h"
 #include "game/cvp3location.h"
+#include "game/locations/locationtables.h"
 
 bool RaiseMiniGameEvent(const char* format, const ScriptValue* values, uint32_t count)
 {
@@ -50,4 +53,15 @@ void SetControlViewport(const CCtrl& control)
 void RestoreViewport()
 {
     CRenderDevice::SetViewport(CVec2(0.0f, 0.0f), CVec2(1.0f, 1.0f));
+}
+
+void PlaceCamera(const LocationCamera& c)
+{
+    CPerspectiveCamera* camera = CRenderQueue::GetCamera();
+    camera->SetPosition(c.eye);
+    camera->SetTarget(c.target);
+    camera->SetFov(c.fov);
+    camera->SetController(nullptr);
+    CCamera::SetNearPlane(c.nearPlane);
+    CCamera::SetFarPlane(c.farPlane);
 }

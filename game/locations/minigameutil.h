@@ -8,6 +8,7 @@
 
 class CCtrl;
 class ScriptValue;
+struct LocationCamera;
 
 // Calls the event named by the format ("%s_MiniGameRatShock") under the current location's name.
 // False when the handler switched the scene or the game is tearing down (the host unloaded and
@@ -28,3 +29,6 @@ CVec2 ControlSize(const CCtrl& control);
 // Narrows the device viewport to the control's rectangle; RestoreViewport gives back the whole target.
 void SetControlViewport(const CCtrl& control);
 void RestoreViewport();
+
+// Places the shared scene camera: eye, target, field of view, no controller, near and far planes.
+void PlaceCamera(const LocationCamera& camera);

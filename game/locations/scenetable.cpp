@@ -10,6 +10,10 @@
 #include "game/locations/cvp3lock01.h"
 #include "game/locations/cvp3lock05.h"
 #include "game/locations/cvp3lock07.h"
+#include "game/locations/cvp3lock19.h"
+#include "game/locations/cvp3lock21.h"
+#include "game/locations/cvp3lock23.h"
+#include "game/locations/cvp3lock25.h"
 #include "game/locations/cvp3lock26.h"
 #include "game/locations/cvp3lock28.h"
 #include "game/locations/cvp3lock30.h"
@@ -33,11 +37,11 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc17", 1, &CreateDataLocation},
     {"com05", 1, &CreateComicsPage<CVP3Com05>},
     {"loc18", 1, &CreateDataLocation},
-    {"loc19", 3, &CreateDataLocation},
-    {"loc21", 3, &CreateDataLocation},
+    {"loc19", 3, &CreateLock19},
+    {"loc21", 3, &CreateLock21},
     {"com06", 3, &CreateComicsPage<CVP3Com06>},
-    {"loc23", 3, &CreateDataLocation},
-    {"loc25", 3, &CreateDataLocation},
+    {"loc23", 3, &CreateLock23},
+    {"loc25", 3, &CreateLock25},
     {"com03", 3, &CreateComicsPage<CVP3Com03>},
     {"loc26", 4, &CreateLock26},
     {"loc28", 4, &CreateLock28},

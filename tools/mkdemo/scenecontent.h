@@ -77,6 +77,9 @@ struct SceneContentRegistration
 SheetBuilder LocationSheet(DemoSet& set, const SceneContent& content, uint16_t minFrames);
 // The item table's rows: content.items, else each hidden object's item once, in table order.
 std::vector<std::string> ItemRows(const SceneContent& content);
+// The direction of the camera's ray through a render-target pixel, as the engine unprojects it
+// (not normalised: its component along the view is 1).
+void ViewRay(const SceneCamera& camera, float px, float py, float out[3]);
 // Where the camera's ray through a render-target pixel meets the ground plane y = 0; false when
 // it does not (the ray runs level or upwards).
 bool GroundPoint(const SceneCamera& camera, float px, float py, float out[3]);

@@ -79,7 +79,7 @@ std::vector<std::string> ItemRows(const SceneContent& content)
     return rows;
 }
 
-bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
+void ViewRay(const SceneCamera& c, float px, float py, float d[3])
 {
     // The camera's axes as the engine's look-at builds them (up (0, 1, 0)), and the ray through
     // the pixel as its unprojection does, with the 1024 x 768 aspect.
@@ -96,9 +96,14 @@ bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
     float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
     float ys = 1.0f / std::tan(c.fov * 0.5f), xs = ys * float(SCREEN_HEIGHT) / float(SCREEN_WIDTH);
     float dx = (2.0f * px / SCREEN_WIDTH - 1.0f) / xs, dy = -(2.0f * py / SCREEN_HEIGHT - 1.0f) / ys;
-    float d[3];
     for (int i = 0; i < 3; i++)
         d[i] = dx * r[i] + dy * u[i] + f[i];
+}
+
+bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
+{
+    float d[3];
+    ViewRay(c, px, py, d);
     if (d[1] >= -1e-6f)
         return false;
     float t = -c.eye[1] / d[1];

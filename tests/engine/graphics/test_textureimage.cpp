@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -40,12 +41,23 @@ struct Tga
 {
     TgaHeader header;
     std::vector<uint8_t> file;
-    std::vector<uint8_t> Decode(size_t cut = 0) const
+    // The picture, packed; with pad, decoded into rows width x 4 + pad bytes apart, whose padding
+    // must stay as it was.
+    std::vector<uint8_t> Decode(size_t cut = 0, uint32_t pad = 0) const
     {
         std::vector<uint8_t> data(file.begin() + TGA_HEADER_SIZE, file.end() - cut);
-        std::vector<uint8_t> out(size_t(header.width) * header.height * 4, 0xCD);
-        DecodeTgaPixels(header, data.data(), uint32_t(data.size()), out.data());
-        return out;
+        const size_t row = size_t(header.width) * 4, pitch = row + pad;
+        std::vector<uint8_t> out(pitch * header.height, 0xCD);
+        DecodeTgaPixels(header, data.data(), uint32_t(data.size()), out.data(), pad ? uint32_t(pitch) : 0);
+        std::vector<uint8_t> picture;
+        for (size_t y = 0; y < header.height; y++)
+        {
+            picture.insert(picture.end(), out.begin() + y * pitch, out.begin() + y * pitch + row);
+            EXPECT_EQ(std::count(out.begin() + y * pitch + row, out.begin() + (y + 1) * pitch, 0xCD),
+                      long(pad))
+                << "padding of row " << y;
+        }
+        return picture;
     }
 };
 
@@ -90,20 +102,23 @@ TEST(TextureImage, TgaHeaderProbe)
 
 TEST(TextureImage, TgaPixelsComeOutTopRowFirstWithAlpha)
 {
-    // Every storage gives the same image: bottom-up rows flipped, 24 bits widened with alpha 255.
+    // Every storage gives the same image: bottom-up rows flipped, 24 bits widened with alpha 255,
+    // packed or into rows with padding between them.
     for (uint32_t bpp : {3u, 4u})
         for (bool rle : {false, true})
             for (bool topDown : {false, true})
-            {
-                TgaDesc d;
-                d.width = 5;
-                d.height = 3;
-                d.bitsPerPixel = uint8_t(bpp * 8);
-                d.rle = rle;
-                d.topDown = topDown;
-                std::vector<uint8_t> px = Pixels(5, 3, bpp);
-                EXPECT_EQ(MakeTga(d, px).Decode(), Widened(px, bpp)) << bpp << rle << topDown;
-            }
+                for (uint32_t pad : {0u, 12u})
+                {
+                    TgaDesc d;
+                    d.width = 5;
+                    d.height = 3;
+                    d.bitsPerPixel = uint8_t(bpp * 8);
+                    d.rle = rle;
+                    d.topDown = topDown;
+                    std::vector<uint8_t> px = Pixels(5, 3, bpp);
+                    EXPECT_EQ(MakeTga(d, px).Decode(0, pad), Widened(px, bpp))
+                        << bpp << rle << topDown << pad;
+                }
 }
 
 TEST(TextureImage, TgaRunLengthPackets)
@@ -132,29 +147,31 @@ TEST(TextureImage, TruncatedTgaFillsWhatTheFileHas)
                  {"run-length, cut inside a packet", true, 3, 11},
                  {"run-length, nothing but the header", true, 51, 0}};
     for (const Case& c : cases)
-    {
-        TgaDesc d;
-        d.width = 4;
-        d.height = 3;
-        d.rle = c.rle;
-        std::vector<uint8_t> px = Pixels(4, 3, 4);
-        Tga t = MakeTga(d, px);
-        ASSERT_GE(t.file.size(), TGA_HEADER_SIZE + c.cut);
-        std::vector<uint8_t> out = t.Decode(c.cut);
-        // File order is the bottom row first; what the file lacks stays zero.
-        size_t decoded = 0;
-        for (uint32_t i = 0; i < 12; i++)
+        for (uint32_t pad : {0u, 8u})
         {
-            size_t texel = (size_t(2 - i / 4) * 4 + i % 4) * 4;
-            bool same = std::memcmp(&out[texel], &px[texel], 4) == 0;
-            bool zero = out[texel] == 0 && out[texel + 1] == 0 && out[texel + 2] == 0 && out[texel + 3] == 0;
-            if (same && decoded == i)
-                decoded++;
-            else
-                EXPECT_TRUE(zero) << c.what << ", file pixel " << i;
+            TgaDesc d;
+            d.width = 4;
+            d.height = 3;
+            d.rle = c.rle;
+            std::vector<uint8_t> px = Pixels(4, 3, 4);
+            Tga t = MakeTga(d, px);
+            ASSERT_GE(t.file.size(), TGA_HEADER_SIZE + c.cut);
+            std::vector<uint8_t> out = t.Decode(c.cut, pad);
+            // File order is the bottom row first; what the file lacks stays zero.
+            size_t decoded = 0;
+            for (uint32_t i = 0; i < 12; i++)
+            {
+                size_t texel = (size_t(2 - i / 4) * 4 + i % 4) * 4;
+                bool same = std::memcmp(&out[texel], &px[texel], 4) == 0;
+                bool zero =
+                    out[texel] == 0 && out[texel + 1] == 0 && out[texel + 2] == 0 && out[texel + 3] == 0;
+                if (same && decoded == i)
+                    decoded++;
+                else
+                    EXPECT_TRUE(zero) << c.what << ", file pixel " << i;
+            }
+            EXPECT_EQ(decoded, c.decoded) << c.what;
         }
-        EXPECT_EQ(decoded, c.decoded) << c.what;
-    }
 }
 
 TEST(TextureImage, AlphaMaskIsTopRowFirstAndOnlyFor32Bits)
@@ -303,6 +320,44 @@ TEST(TextureImage, JpegIsCentredInItsTextureWithTransparentBorders)
         EXPECT_NEAR(at(x, y)[2], 200, 2);
         EXPECT_EQ(at(x, y)[3], 255);
     }
+}
+
+// Into rows with padding between them (a locked level's pitch) the texels are the same, and the
+// padding is left alone; a picture that breaks off leaves the whole texture zero.
+TEST(TextureImage, JpegDecodesIntoRowsAPitchApartAndABrokenPictureLeavesZeros)
+{
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 30 * 20; i++)
+        rgb.insert(rgb.end(), {uint8_t(i), uint8_t(2 * i), 90});
+    vp3tools::JpgDesc d;
+    d.width = 30;
+    d.height = 20;
+    d.quality = 100;
+    const std::vector<uint8_t> jpg = vp3tools::WriteJpg(d, rgb);
+    const uint32_t tw = 32, th = 32, row = tw * 4, pitch = row + 20;
+    auto decode = [&](const std::vector<uint8_t>& file, uint32_t step, std::vector<uint8_t>& tex)
+    {
+        VectorStream stream(file);
+        jpeg_decoder dec(&stream);
+        EXPECT_EQ(dec.begin(), JPGD_OKAY);
+        tex.assign(size_t(step ? step : row) * th, 0xCD);
+        return DecodeJpegIntoTexture(&dec, tw, th, tex.data(), step);
+    };
+    std::vector<uint8_t> packed, padded;
+    ASSERT_TRUE(decode(jpg, 0, packed));
+    ASSERT_TRUE(decode(jpg, pitch, padded));
+    for (uint32_t y = 0; y < th; y++)
+    {
+        EXPECT_EQ(std::memcmp(&padded[y * pitch], &packed[y * row], row), 0) << "row " << y;
+        EXPECT_EQ(std::count(padded.begin() + y * pitch + row, padded.begin() + (y + 1) * pitch, 0xCD), 20)
+            << "padding of row " << y;
+    }
+    EXPECT_EQ(packed[(6 * tw + 1) * 4 + 3], 255) << "the picture starts at (1, 6)";
+
+    std::vector<uint8_t> broken(jpg.begin(), jpg.begin() + jpg.size() * 2 / 3);
+    std::vector<uint8_t> tex;
+    EXPECT_FALSE(decode(broken, 0, tex));
+    EXPECT_EQ(std::count(tex.begin(), tex.end(), 0), long(tex.size()));
 }
 
 TEST(TextureImage, GreyJpegFillsOneBytePerTexel)

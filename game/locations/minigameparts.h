@@ -1,0 +1,35 @@
+#pragma once
+// The actors and sprites of mini-games, handled the same way everywhere: a missing one (its
+// loader has logged why) is skipped, so a mini-game without it still runs and can be skipped.
+
+#include "engine/graphics/animationevent.h"
+#include "engine/graphics/cmotioncombine.h"
+
+#include <cstdint>
+
+class CActor;
+class CVec2;
+class CFramesHolder;
+class COverlaySprite;
+struct OverlaySpriteDesc;
+struct RenderItem;
+
+void PlayAnimation(CActor* actor, const char* animation, bool loop, bool blend);
+// The actor's events of this step copied into out (MAX_EVENTS entries): a handler may switch
+// the scene, which deletes the actor and its own array. 0 for a missing actor.
+uint32_t TakeEvents(CActor* actor, float dt, AnimationEvent out[CMotionCombine::MAX_EVENTS]);
+// The event is of that type and animation (the file name).
+bool IsEvent(const AnimationEvent& event, uint32_t type, const char* animation);
+// The actor's mesh instance into the render queue with the item's lights.
+void QueueActor(RenderItem& item, CActor* actor);
+
+// An overlay sprite of the record over its own copy of the sheet; null without a sheet.
+COverlaySprite* NewOverlaySprite(const CFramesHolder* sheet, const OverlaySpriteDesc& desc);
+// What the mini-games do to their overlay sprites, nothing for a missing one.
+void PlaceOverlay(COverlaySprite* sprite, const CVec2& position);
+void UpdateOverlay(COverlaySprite* sprite, float dt);
+void RenderOverlay(COverlaySprite* sprite);
+// An effect without loop and with minimum alpha 0.
+void StartOverlayEffect(COverlaySprite* sprite, uint32_t effect, float duration);
+void SetOverlayFrame(COverlaySprite* sprite, uint32_t index);
+void SetOverlayAlpha(COverlaySprite* sprite, float alpha);
