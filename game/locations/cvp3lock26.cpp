@@ -3,6 +3,7 @@
 #include "engine/ecore/cmemmanager.h"
 #include "engine/graphics/cdirectionallight.h"
 #include "engine/graphics/renderitem.h"
+#include "game/locations/directionallights.h"
 
 #include <iterator>
 
@@ -80,8 +81,6 @@ const LocationDesc CVP3Lock26::DESC = {
     {CVec3(-2.12516f, 2.26237f, -15.6033f), CVec3(-3.24172f, -0.830578f, -4.40194f), 0.6024178f, 2.5f, 18.0f},
 };
 
-const CVec3 CVP3Lock26::LIGHT_DIRECTION(-0.2063215f, -0.1608267f, 0.9698642f);
-
 LOCATION_TABLE_FITS(CVP3Lock26::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock26::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
 static_assert(std::size(CVP3Lock26::ACTIVE_ZONES) + std::size(CVP3Lock26::ACTIVE_OBJECTS) <=
@@ -91,14 +90,6 @@ static_assert(std::size(CVP3Lock26::ACTIVE_ZONES) + std::size(CVP3Lock26::ACTIVE
 CVP3Location* CreateLock26(const char*)
 {
     return NEW CVP3Lock26();
-}
-
-void CVP3Lock26::PutHallLight(RenderItem& item, CDirectionalLight& light)
-{
-    light.SetDirection(LIGHT_DIRECTION);
-    light.SetColor(LIGHT_COLOR);
-    CBaseLightSource* lights[1] = {&light};
-    PutLights(item, lights, 1, AMBIENT);
 }
 
 CVP3Lock26::CVP3Lock26() : CVP3LockBase(DESC, &m_MiniGame)
@@ -146,5 +137,5 @@ void CVP3Lock26::Render()
 void CVP3Lock26::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;
-    PutHallLight(item, light);
+    PutDirectionalLight(item, light, DIRECTIONAL_LIGHT_25);
 }

@@ -1,12 +1,8 @@
 #pragma once
-// Location 26: the yard with the watchdog at the door, host of the ball puzzle. Locations 28 and
-// 30 share its light.
+// Location 26: the yard with the watchdog at the door, host of the ball puzzle.
 
-#include "engine/ecore/cvec3.h"
 #include "game/locations/cvp3lock27_minigame.h"
 #include "game/locations/cvp3lockbase.h"
-
-class CDirectionalLight;
 
 class CVP3Lock26 : public CVP3LockBase
 {
@@ -17,13 +13,6 @@ public:
     static const ActiveZoneDesc ACTIVE_ZONES[3];
     static const ActiveObjectDesc ACTIVE_OBJECTS[3];
     static const LocationDesc DESC;
-
-    // The light of locations 26, 28 and 30.
-    static const CVec3 LIGHT_DIRECTION;
-    static const uint32_t LIGHT_COLOR = 0x9F9F9F;
-    static const uint32_t AMBIENT = 0x00999D91;
-    // The shared light set up into the item's first slot, with the ambient colour.
-    static void PutHallLight(RenderItem& item, CDirectionalLight& light);
 
     CVP3Lock26();
     ~CVP3Lock26() override;

@@ -4,6 +4,7 @@
 #include "engine/ecore/cmouse.h"
 #include "engine/graphics/cframesholder.h"
 #include "game/coverlaysprite.h"
+#include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 
 #include <cmath>
@@ -137,11 +138,11 @@ void CVP3Lock27_MiniGame::Start()
     if (CFramesHolder* sheet = CFramesHolder::Create(SHEET))
     {
         for (uint32_t i = 0; i < BALLS; ++i)
-            m_pBalls[i] = NEW COverlaySprite(NEW CFramesHolder(*sheet), BALL_RECORDS[i]);
+            m_pBalls[i] = NewOverlaySprite(sheet, BALL_RECORDS[i]);
         for (uint32_t k = 0; k < 2; ++k)
         {
-            m_pCarts[k] = NEW COverlaySprite(NEW CFramesHolder(*sheet), CART_RECORD);
-            m_pWheels[k] = NEW COverlaySprite(NEW CFramesHolder(*sheet), WHEEL_RECORD);
+            m_pCarts[k] = NewOverlaySprite(sheet, CART_RECORD);
+            m_pWheels[k] = NewOverlaySprite(sheet, WHEEL_RECORD);
             m_pWheels[k]->SetHotPoint(
                 CVec2(m_pWheels[k]->GetSize().x * 0.5f, m_pWheels[k]->GetSize().y * 0.5f));
         }

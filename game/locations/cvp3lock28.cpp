@@ -5,7 +5,7 @@
 #include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderqueue.h"
 #include "engine/graphics/renderitem.h"
-#include "game/locations/cvp3lock26.h"
+#include "game/locations/directionallights.h"
 
 #include <iterator>
 
@@ -165,5 +165,5 @@ void CVP3Lock28::Render()
 void CVP3Lock28::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;
-    CVP3Lock26::PutHallLight(item, light);
+    PutDirectionalLight(item, light, DIRECTIONAL_LIGHT_25);
 }

@@ -4,6 +4,7 @@
 #include "engine/ecore/cmouse.h"
 #include "engine/graphics/cframesholder.h"
 #include "game/coverlaysprite.h"
+#include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 #include "game/scriptvalue.h"
 
@@ -116,10 +117,10 @@ void CVP3Lock29_MiniGame::Start()
     if (CFramesHolder* sheet = CFramesHolder::Create(SHEET))
     {
         for (uint32_t i = 0; i < KEYS; ++i)
-            m_pKeys[i] = NEW COverlaySprite(NEW CFramesHolder(*sheet), KEY_RECORDS[i]);
+            m_pKeys[i] = NewOverlaySprite(sheet, KEY_RECORDS[i]);
         for (uint32_t i = 0; i < KEYS; ++i)
-            m_pLamps[i] = NEW COverlaySprite(NEW CFramesHolder(*sheet), LAMP_RECORDS[i]);
-        m_pSpinner = NEW COverlaySprite(NEW CFramesHolder(*sheet), SPINNER_RECORD);
+            m_pLamps[i] = NewOverlaySprite(sheet, LAMP_RECORDS[i]);
+        m_pSpinner = NewOverlaySprite(sheet, SPINNER_RECORD);
         m_pSpinner->SetScale(CVec2(2.0f, 2.0f));
         delete sheet;
     }

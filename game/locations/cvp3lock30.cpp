@@ -3,7 +3,7 @@
 #include "engine/ecore/cmemmanager.h"
 #include "engine/graphics/cdirectionallight.h"
 #include "engine/graphics/renderitem.h"
-#include "game/locations/cvp3lock26.h"
+#include "game/locations/directionallights.h"
 
 #include <iterator>
 
@@ -133,5 +133,5 @@ void CVP3Lock30::Render()
 void CVP3Lock30::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;
-    CVP3Lock26::PutHallLight(item, light);
+    PutDirectionalLight(item, light, DIRECTIONAL_LIGHT_25);
 }

@@ -1,6 +1,5 @@
 #include "game/locations/cvp3lock31_minigame.h"
 
-#include "engine/ecore/ccolor.h"
 #include "engine/ecore/cmatrix4.h"
 #include "engine/ecore/cmemmanager.h"
 #include "engine/ecore/cmouse.h"
@@ -16,6 +15,9 @@
 #include "engine/graphics/cskeleton.h"
 #include "engine/graphics/renderitem.h"
 #include "game/cactor.h"
+#include "game/locations/directionallights.h"
+#include "game/locations/locationtables.h"
+#include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 #include "game/scriptvalue.h"
 
@@ -351,25 +353,18 @@ const float WOBBLE_RATE = 10.0f;
 const float BANNER_FADE = 0.3f;
 const float BANNER_TIME = 1.0f;
 
-const CVec3 CAMERA_EYE(-2.57f, 1.46f, -9.56f);
-const CVec3 CAMERA_TARGET(-1.31f, 0.09f, -3.74f);
-const float CAMERA_FOV = 0.5754874f;
-const float CAMERA_NEAR = 2.0f;
-const float CAMERA_FAR = 60.0f;
-const CVec3 LIGHT_DIRECTION(0.4916583f, -0.6417097f, 0.5935788f);
-const uint32_t LIGHT_COLOR = 0xBFBFBF;
-const uint32_t AMBIENT = 0x00898D81;
+const LocationCamera CAMERA = {CVec3(-2.57f, 1.46f, -9.56f), CVec3(-1.31f, 0.09f, -3.74f), 0.5754874f, 2.0f,
+                               60.0f};
 
 CVec2 Half(const CVec2& v)
 {
     return CVec2(v.x * 0.5f, v.y * 0.5f);
 }
 
-// Plays the track once; nothing for a missing actor.
-void PlayOnce(CActor* actor, const char* animation, bool blend)
+// Plays the track once, without blending; nothing for a missing actor.
+void PlayOnce(CActor* actor, const char* animation)
 {
-    if (actor)
-        actor->PlayAnimation(animation, false, blend);
+    PlayAnimation(actor, animation, false, false);
 }
 
 // Back to one idle animation, settled in place.
@@ -378,15 +373,6 @@ void BackToIdle(CActor* actor, bool blend)
     uint32_t n = 0;
     actor->PlaySlot(CActor::SLOT_IDLE, false, blend);
     actor->Update(0.0f, &n);
-}
-
-void QueueActor(CActor* actor, RenderItem& item)
-{
-    if (actor && actor->GetMeshInstance())
-    {
-        item.object = actor->GetMeshInstance();
-        CRenderQueue::AddRenderItem(item);
-    }
 }
 } // namespace
 
@@ -614,10 +600,10 @@ void CVP3Lock31_MiniGame::Start()
     DeleteDice();
     if (CFramesHolder* sheet = CFramesHolder::Create(SHEET))
     {
-        m_pSelection = NEW COverlaySprite(NEW CFramesHolder(*sheet), SELECTION_RECORD);
+        m_pSelection = NewOverlaySprite(sheet, SELECTION_RECORD);
         m_pSelection->SetHotPoint(Half(m_pSelection->GetSize()));
-        m_pBarFrame = NEW COverlaySprite(NEW CFramesHolder(*sheet), BAR_FRAME_RECORD);
-        m_pBarFill = NEW COverlaySprite(NEW CFramesHolder(*sheet), BAR_FILL_RECORD);
+        m_pBarFrame = NewOverlaySprite(sheet, BAR_FRAME_RECORD);
+        m_pBarFill = NewOverlaySprite(sheet, BAR_FILL_RECORD);
         delete sheet;
     }
     m_pBanner = NEW CVP3Lock31_MiniGame_Banner();
@@ -770,8 +756,8 @@ bool CVP3Lock31_MiniGame::UpdateDuel(float dt)
     case DUEL_COMBO:
     {
         QueuePop(m_ComboStrikes);
-        PlayOnce(m_pHero, ANIM_HERO_COMBO2, false);
-        PlayOnce(m_pZelmo, ANIM_ZELMO_HURT_COMBO2, false);
+        PlayOnce(m_pHero, ANIM_HERO_COMBO2);
+        PlayOnce(m_pZelmo, ANIM_ZELMO_HURT_COMBO2);
         m_iLives = Damage(m_iLives, 2);
         if (m_pBanner)
             m_pBanner->Show(CVP3Lock31_MiniGame_Banner::SHOW_COMBO);
@@ -786,8 +772,8 @@ bool CVP3Lock31_MiniGame::UpdateDuel(float dt)
     {
         QueuePop(m_HeroStrikes);
         const bool plain = CRandom::GetFloat() < 0.5f;
-        PlayOnce(m_pHero, plain ? ANIM_HERO_ATTACK : ANIM_HERO_COMBO1, false);
-        PlayOnce(m_pZelmo, plain ? ANIM_ZELMO_HURT : ANIM_ZELMO_HURT_COMBO1, false);
+        PlayOnce(m_pHero, plain ? ANIM_HERO_ATTACK : ANIM_HERO_COMBO1);
+        PlayOnce(m_pZelmo, plain ? ANIM_ZELMO_HURT : ANIM_ZELMO_HURT_COMBO1);
         m_iLives = Damage(m_iLives, 1);
         m_bHeroReady = m_bZelmoReady = 0;
         m_bZelmoStrikePending = 0;
@@ -798,8 +784,8 @@ bool CVP3Lock31_MiniGame::UpdateDuel(float dt)
     }
     case DUEL_CAST:
         m_bZelmoStrikePending = 0;
-        PlayOnce(m_pHero, ANIM_HERO_DODGE, false);
-        PlayOnce(m_pZelmo, ANIM_ZELMO_ATTACK, false);
+        PlayOnce(m_pHero, ANIM_HERO_DODGE);
+        PlayOnce(m_pZelmo, ANIM_ZELMO_ATTACK);
         if (m_pFireball)
             m_pFireball->Start(true);
         m_bHeroReady = m_bZelmoReady = 0;
@@ -875,13 +861,7 @@ bool CVP3Lock31_MiniGame::Update(float dt)
         Stop();
         return false;
     }
-    CPerspectiveCamera* camera = CRenderQueue::GetCamera();
-    camera->SetPosition(CAMERA_EYE);
-    camera->SetTarget(CAMERA_TARGET);
-    camera->SetFov(CAMERA_FOV);
-    camera->SetController(nullptr);
-    CCamera::SetNearPlane(CAMERA_NEAR);
-    CCamera::SetFarPlane(CAMERA_FAR);
+    PlaceCamera(CAMERA);
 
     const CVec2 origin = ControlOrigin(*this);
     if (!UpdateBoard(dt, origin))
@@ -920,12 +900,10 @@ void CVP3Lock31_MiniGame::Render()
         return;
     SetControlViewport(*this);
     static CDirectionalLight light;
-    light.SetDirection(LIGHT_DIRECTION);
-    light.SetColor(LIGHT_COLOR);
-    *CRenderQueue::GetAmbientColor() = CColor(AMBIENT);
-    RenderItem item(nullptr, &light, nullptr, nullptr, nullptr);
-    QueueActor(m_pHero, item);
-    QueueActor(m_pZelmo, item);
+    RenderItem item;
+    PutDirectionalLight(item, light, DIRECTIONAL_LIGHT_19);
+    QueueActor(item, m_pHero);
+    QueueActor(item, m_pZelmo);
     if (m_pFireball)
     {
         item.object = m_pFireball;
