@@ -205,6 +205,10 @@ static void BM_SoundThreadEightVoices(benchmark::State& state)
     state.counters["stream_decoding_core_share"] = decoding;
     state.counters["output_core_share"] = double(outputNs) / (seconds * 1e9);
     state.counters["ratio_sound_thread_over_bare_loop"] = loop.ns ? double(sound.ns) / double(loop.ns) : 0.0;
+    // The same without the streams' decoding (measured warm, so a lower bound of its share).
+    const double loopShare = double(loop.ns) / (seconds * 1e9);
+    state.counters["sound_thread_less_decoding_over_bare_loop"] =
+        loopShare > 0 ? (double(sound.ns) / (seconds * 1e9) - decoding) / loopShare : 0.0;
 
     delete manager;
     CFileSystem::Deinitialize();

@@ -92,6 +92,8 @@ bool TestPushKeyEvent(HWND hWnd, const char* keyName, bool down, bool repeat = f
 bool TestPushTextEvent(HWND hWnd, const char* utf8);
 bool TestPushMouseButtonEvent(HWND hWnd, int button, bool down, int x, int y);
 bool TestPushMouseMotionEvent(HWND hWnd, int x, int y);
+// Motion by (dx, dy) alone, as a device reports it in relative mode.
+bool TestPushMouseRelativeEvent(HWND hWnd, int dx, int dy);
 enum TestWindowEvent
 {
     TEST_WINDOW_CLOSE,
@@ -107,3 +109,10 @@ bool TestPushWindowEvent(HWND hWnd, TestWindowEvent kind);
 bool TestSystemClick(int x, int y, int button);
 // The ShowCursor display counter.
 int TestCursorDisplayCount();
+// Whether SetCursorPos may warp the pointer: off, the platform takes the position it sets as a
+// lock point and reports relative motion from it, as it does on displays that cannot warp.
+// TestPointerWarpClear returns to the display's own ability.
+void TestSetPointerWarp(bool available);
+void TestPointerWarpClear();
+// Whether the pointer reports relative motion now (a lock point is held).
+bool TestPointerRelative();

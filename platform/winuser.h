@@ -443,6 +443,9 @@ int ShowCursor(BOOL bShow);
 // 1024 x 768 client back. A position set with SetCursorPos is what GetCursorPos reads next.
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);
+// Confines the pointer to a rectangle of the screen (null frees it). Where the display cannot
+// warp the pointer, a confined pointer reports relative motion from the position last set.
+BOOL ClipCursor(const RECT* lpRect);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 HWND SetCapture(HWND hWnd);

@@ -122,7 +122,29 @@ bool CMouse::IsButtonDown(uint8_t button)
 
 void CMouse::SetLocked(bool locked)
 {
+    if ((m_Locked != 0) == locked)
+        return;
     m_Locked = locked ? 1 : 0;
+    Confine(locked);
+}
+
+void CMouse::Confine(bool on)
+{
+    // The pointer is put back every frame while locked; confined to the client area it cannot
+    // leave the window meanwhile, and a display that cannot put it back reports relative motion.
+    if (!on || !m_hWnd)
+    {
+        ClipCursor(nullptr);
+        return;
+    }
+    RECT r;
+    if (!GetClientRect(m_hWnd, &r))
+        return;
+    POINT a = {r.left, r.top}, b = {r.right, r.bottom};
+    ClientToScreen(m_hWnd, &a);
+    ClientToScreen(m_hWnd, &b);
+    const RECT screen = {a.x, a.y, b.x, b.y};
+    ClipCursor(&screen);
 }
 
 void CMouse::Update()
@@ -160,6 +182,8 @@ void CMouse::Flush()
     m_DeltaX = 0;
     m_DeltaY = 0;
     m_CaptureCount = 0;
+    if (m_Locked)
+        Confine(false);
     m_Locked = 0;
     CLog::Print("%s: mouse flushed", "CMouse::Flush");
 }

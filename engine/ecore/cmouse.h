@@ -36,6 +36,7 @@ public:
 
 private:
     static void ApplyEvent(uint8_t event);
+    static void Confine(bool on);
     static bool AddEvent(uint8_t event, const char* function);
 
     static uint8_t m_Events[EVENT_QUEUE_SIZE];

@@ -8,6 +8,7 @@
 #include "game/locations/cvp3com05.h"
 #include "game/locations/cvp3com06.h"
 #include "game/locations/cvp3lock01.h"
+#include "game/locations/cvp3lock03.h"
 #include "game/locations/cvp3lock05.h"
 #include "game/locations/cvp3lock07.h"
 #include "game/locations/cvp3lock19.h"
@@ -25,7 +26,7 @@
 const SceneTableEntry g_SceneTable[] = {
     {"com01", 1, &CreateComicsPage<CVP3Com01>},
     {"loc01", 1, &CreateLock01},
-    {"loc03", 1, &CreateDataLocation},
+    {"loc03", 1, &CreateLock03},
     {"loc05", 1, &CreateLock05},
     {"loc07", 1, &CreateLock07},
     {"com02", 2, &CreateComicsPage<CVP3Com02>},

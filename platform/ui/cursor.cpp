@@ -2,6 +2,7 @@
 #include "platform/testing.h"
 #include "platform/ui/uistate.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace ui;
@@ -42,6 +43,12 @@ struct CursorState
     POINT overridePos = {0, 0};
     HWND warpWindow = nullptr;
     POINT warpTarget = {0, 0};
+    // A program that confines the pointer and cannot warp it gets relative motion instead: the
+    // position it sets is the point the motion is counted from.
+    bool clipped = false;
+    RECT clip = {0, 0, 0, 0};
+    bool relative = false;
+    int warpOverride = -1; // tests: 1 a warp can be had, 0 it cannot, -1 the display decides
 };
 
 CursorState& CS()
@@ -216,9 +223,32 @@ void ApplyCursor()
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
+static bool CanWarp()
+{
+    CursorState& cs = CS();
+    if (cs.warpOverride >= 0)
+        return cs.warpOverride != 0;
+    // Wayland gives programs no way to move the pointer.
+    const char* d = VideoReady() ? SDL_GetCurrentVideoDriver() : nullptr;
+    return !d || std::strcmp(d, "wayland") != 0;
+}
+
+static void SetRelative(bool on)
+{
+    CursorState& cs = CS();
+    if (cs.relative == on)
+        return;
+    cs.relative = on;
+    if (VideoReady() && cs.warpOverride < 0)
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
 void NoteMouseAt(const Window* w, int sdlX, int sdlY, bool)
 {
     CursorState& cs = CS();
+    // In relative mode the reported position means nothing: the motion alone counts.
+    if (cs.relative)
+        return;
     POINT c = SdlToClient(w, sdlX, sdlY);
     POINT o = ClientOrigin(w);
     cs.tracked = {o.x + c.x, o.y + c.y};
@@ -226,7 +256,47 @@ void NoteMouseAt(const Window* w, int sdlX, int sdlY, bool)
     if (cs.overrideSet && !(w->handle == cs.warpWindow && sdlX == cs.warpTarget.x && sdlY == cs.warpTarget.y))
         cs.overrideSet = false;
 }
+bool NoteMouseRelative(const Window* w, int xrel, int yrel, POINT& client)
+{
+    CursorState& cs = CS();
+    if (!cs.relative)
+        return false;
+    const POINT o = ClientOrigin(w);
+    const POINT at = ClientToSdl(w, cs.tracked.x - o.x, cs.tracked.y - o.y);
+    client = SdlToClient(w, at.x + xrel, at.y + yrel);
+    POINT screen = {o.x + client.x, o.y + client.y};
+    screen.x = std::max<LONG>(cs.clip.left, std::min<LONG>(cs.clip.right - 1, screen.x));
+    screen.y = std::max<LONG>(cs.clip.top, std::min<LONG>(cs.clip.bottom - 1, screen.y));
+    client = {screen.x - o.x, screen.y - o.y};
+    cs.tracked = screen;
+    cs.overrideSet = false;
+    return true;
+}
 } // namespace ui
+
+void TestSetPointerWarp(bool available)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    CursorState& cs = CS();
+    cs.warpOverride = available ? 1 : 0;
+    SetRelative(cs.clipped && !CanWarp());
+}
+
+void TestPointerWarpClear()
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    SetRelative(false);
+    CS().warpOverride = -1;
+}
+
+bool TestPointerRelative()
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    return CS().relative;
+}
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
@@ -312,6 +382,11 @@ BOOL GetCursorPos(LPPOINT p)
         *p = cs.overridePos;
         return TRUE;
     }
+    if (cs.relative)
+    {
+        *p = cs.tracked;
+        return TRUE;
+    }
     if (HasGlobalMouse())
     {
         int gx = 0, gy = 0;
@@ -341,7 +416,7 @@ BOOL SetCursorPos(int x, int y)
     cs.overridePos = {x, y};
     cs.tracked = {x, y};
     cs.warpWindow = nullptr;
-    if (!VideoReady())
+    if (cs.relative || !VideoReady())
         return TRUE;
     if (Window* w = ReferenceWindow())
     {
@@ -353,6 +428,18 @@ BOOL SetCursorPos(int x, int y)
     }
     else
         SDL_WarpMouseGlobal(x, y);
+    return TRUE;
+}
+
+BOOL ClipCursor(const RECT* r)
+{
+    State& s = GetState();
+    std::lock_guard<std::recursive_mutex> lock(s.lock);
+    CursorState& cs = CS();
+    cs.clipped = r != nullptr;
+    if (r)
+        cs.clip = *r;
+    SetRelative(cs.clipped && !CanWarp());
     return TRUE;
 }
 

@@ -354,6 +354,9 @@ void TranslateMotion(const SDL_MouseMotionEvent& e)
     Window* w = Find(target);
     if (!w)
         return;
+    POINT moved;
+    if (NoteMouseRelative(w, e.xrel, e.yrel, moved))
+        p = moved;
     // Windows keeps one pending mouse move: a newer one replaces it.
     auto& q = s.queues[w->thread].msgs;
     if (!q.empty() && q.back().message == WM_MOUSEMOVE && q.back().hwnd == target)
@@ -649,6 +652,19 @@ bool TestPushMouseMotionEvent(HWND hWnd, int x, int y)
     e.motion.windowID = SdlIdOf(hWnd);
     e.motion.x = x;
     e.motion.y = y;
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool TestPushMouseRelativeEvent(HWND hWnd, int dx, int dy)
+{
+    if (!EnsureVideo())
+        return false;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof(e));
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SdlIdOf(hWnd);
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
     return SDL_PushEvent(&e) == 1;
 }
 

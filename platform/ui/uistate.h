@@ -111,6 +111,9 @@ void PurgeMessages(HWND hWnd);
 void PumpSdlEvents();
 // Cursor bookkeeping the event translation feeds.
 void NoteMouseAt(const Window* w, int sdlX, int sdlY, bool motion);
+// While the pointer reports relative motion (a lock point set where a warp cannot be had): the
+// motion moves the tracked position; client gets it. False otherwise.
+bool NoteMouseRelative(const Window* w, int xrel, int yrel, POINT& client);
 void ApplyCursor();
 
 std::u16string Utf8ToUtf16(const char* s);

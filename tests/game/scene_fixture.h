@@ -153,7 +153,9 @@ function loc03_Start() rec("Start03") end
             CVP3Location* scene = CGameApp::GetScene(i);
             const char* name = scene ? scene->GetName() : "";
             if (std::string(name) == "loc01" || std::string(name) == "loc03")
+            {
                 EXPECT_TRUE(CGameApp::ReplaceScene(i, CreateDataLocation(name)));
+            }
         }
         return true;
     }

@@ -3,7 +3,11 @@
 // demo data, won and skipped.
 #include "engine/gui/cguiwindow.h"
 #include "game/coverlaysprite.h"
+#include "engine/graphics/cmeshinstance.h"
+#include "engine/graphics/cparticleemitter.h"
+#include "engine/graphics/cskeleton.h"
 #include "engine/graphics/csprite.h"
+#include "game/cactor.h"
 #include "engine/gui/cimagectrl.h"
 #include "game/locations/cvp3lock01.h"
 #include "game/locations/minigameutil.h"
@@ -241,6 +245,26 @@ TEST_F(Lock01Play, TheTutorialArrowFollowsTheScriptsSteps)
     EXPECT_FALSE(box->IsFlagSet(CCtrl::FLAG_HIDDEN));
     EXPECT_EQ(l.GetTutorialWindow()->FindControlAs<CImageCtrl>("small")->GetSprite()->GetColor().value >> 24,
               0u);
+}
+
+TEST_F(Lock01Play, TheExtinguishersSprayFollowsItsSixthBoneAlongTheBonesFirstAxis)
+{
+    ASSERT_TRUE(EnterScene("loc01"));
+    Step(3);
+    CVP3Lock01& l = Scene();
+    CActor* extinguisher = l.FindActor("extinguisher");
+    ASSERT_NE(extinguisher, nullptr);
+    const Bone* bone = extinguisher->GetMeshInstance()->GetSkeleton()->GetBone(CVP3Lock01::EXTINGUISHER_BONE);
+    ASSERT_NE(bone, nullptr);
+    const CMatrix4& m = l.GetEmitterMatrix();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m.m[8 + i], m.m[i]) << "the spray's axis is the bone's first";
+    // Taken before this frame's animation step: within a step's motion of the bone.
+    for (int i : {0, 1, 2, 12, 13, 14})
+        EXPECT_NEAR(m.m[i], bone->modelMatrix.m[i], 0.05f) << i;
+    CParticleEmitter* spray = l.FindEmitter(CVP3Lock01::EXTINGUISHER_EMITTER);
+    ASSERT_NE(spray, nullptr);
+    EXPECT_EQ(spray->GetTransform(), &m);
 }
 
 TEST_F(Lock01Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)

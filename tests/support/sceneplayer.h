@@ -238,6 +238,21 @@ protected:
         Move(x, y);
         s_uPasses += 2;
     }
+    // Moves the pointer by (dx, dy) from where it stands: as relative motion while the platform
+    // reports it so (a lock where the pointer cannot be warped), else as a move to the new point.
+    void MoveBy(int dx, int dy)
+    {
+        if (TestPointerRelative())
+            TestPushMouseRelativeEvent(Hwnd(), dx, dy);
+        else
+        {
+            POINT p;
+            GetCursorPos(&p);
+            ScreenToClient(Hwnd(), &p);
+            TestPushMouseMotionEvent(Hwnd(), p.x + dx, p.y + dy);
+        }
+        Step();
+    }
     void PressHere()
     {
         Press();

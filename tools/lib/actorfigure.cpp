@@ -84,6 +84,14 @@ MeshDesc FigureMesh(const FigureDesc& f)
     head.position = {0.0f, (kNeck - kHip) * h, 0.0f};
     head.parent = FIGURE_BODY;
     d.bones = {root, body, head};
+    for (uint32_t i = 0; i < f.chain; i++)
+    {
+        MeshBoneDesc link;
+        link.name = "link" + std::to_string(i + 1);
+        link.position = {0.15f * h, -0.1f * h, 0.0f};
+        link.parent = uint32_t(d.bones.size() - 1);
+        d.bones.push_back(link);
+    }
     for (const FigureExtraBone& b : f.extraBones)
     {
         MeshBoneDesc extra;

@@ -1,7 +1,8 @@
 #pragma once
 // A small skinned figure built by code, for the actors of tests and of the demo data: a mesh of
-// three boxes (legs, body, head) on a three-bone skeleton (root, body, head), its mesh
-// instance, a few .mea animations with frame tags, and the actor file that lists them.
+// three boxes (legs, body, head) on a three-bone skeleton (root, body, head) and an optional
+// chain of further bones, its mesh instance, a few .mea animations with frame tags, and the actor file that
+// lists them.
 
 #include <array>
 #include <cstdint>
@@ -53,8 +54,9 @@ struct FigureDesc
     uint32_t color = 0xFF808080u; // material colour without a texture
     std::string texture;          // diffuse map of the body's front and back, or empty
     std::vector<FigureAnimation> animations = DefaultFigureAnimations();
-    std::vector<FigureExtraBone> extraBones; // after the three, in order; no vertex follows them
+    std::vector<FigureExtraBone> extraBones; // after the chain, in order; no vertex follows them
     float fps = 10.0f;
+    uint32_t chain = 0; // bones after the head, each a child of the one before, reaching sideways
 };
 
 struct KitFile

@@ -111,8 +111,9 @@ void TableContent(SceneContent& content, const LocationDesc& desc, const TableAr
         if (const ArtSize* size = FindSize(art.overlays, o.name))
             a.w = size->w, a.h = size->h;
         a.depth = o.depth;
-        // Two records of one frame share its picture: the first one's size holds.
-        bool twin = false;
+        // Two records of one frame share its picture: the first one's size holds, and a hidden
+        // object's frame keeps the object's picture.
+        bool twin = o.frame < desc.hidden.count;
         for (const OverlayArt& other : content.overlays)
             twin = twin || other.frame == a.frame;
         if (!twin)

@@ -312,6 +312,9 @@ void WriteActors(DemoSet& set, const std::string& scene, const SceneContent& con
                 figure.feet = {at[0], at[1], at[2]};
         }
         figure.color = NameColor(file);
+        // The spray of location 01 follows the extinguisher's sixth bone, at its nozzle.
+        if (std::string(actors[i].name) == "extinguisher")
+            figure.chain = 3;
         figure.texture = file + "_chest";
         set.AddFile(figure.texture + ".tga", LabelledObject(set, actors[i].name, 128, 64).Tga32());
         for (const vp3tools::KitFile& f : vp3tools::BuildFigure(figure))

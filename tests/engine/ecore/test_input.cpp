@@ -240,6 +240,39 @@ TEST_F(MouseTest, LockedMouseReportsMovementAsDeltasWhileTheCursorStays)
     EXPECT_EQ(ClientCursor().x, 120);
 }
 
+// A display that cannot warp the pointer (the platform gives relative motion instead): the
+// lock still counts only the movement, and the pointer stays where it was locked.
+TEST_F(MouseTest, WithoutAPointerWarpTheLockCountsRelativeMotionFromWhereItHeld)
+{
+    TestSetPointerWarp(false);
+    SetClientCursor(100, 100);
+    CMouse::Update();
+    EXPECT_FALSE(TestPointerRelative()) << "only a locked pointer moves by deltas";
+    CMouse::SetLocked(true);
+    EXPECT_TRUE(TestPointerRelative());
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        ASSERT_TRUE(TestPushMouseRelativeEvent(m_hWnd, 10, -5));
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        CMouse::Update();
+        EXPECT_EQ(CMouse::GetDeltaX(), 10) << frame;
+        EXPECT_EQ(CMouse::GetDeltaY(), -5) << frame;
+        POINT p = ClientCursor();
+        EXPECT_EQ(p.x, 100) << frame;
+        EXPECT_EQ(p.y, 100) << frame;
+    }
+    CMouse::Update();
+    EXPECT_EQ(CMouse::GetDeltaX(), 0);
+    CMouse::SetLocked(false);
+    EXPECT_FALSE(TestPointerRelative());
+    CMouse::SetLocked(true);
+    CMouse::Flush();
+    EXPECT_FALSE(TestPointerRelative()) << "a flush lets the pointer go";
+    TestPointerWarpClear();
+}
+
 TEST_F(MouseTest, FlushEmptiesAndUnlocksAndDeinitializeLeavesTheCursorShownOnce)
 {
     CMouse::OnButtonDown(2);

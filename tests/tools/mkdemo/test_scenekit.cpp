@@ -335,9 +335,10 @@ TEST_F(SceneKitTest, AMiniGameEndsTheSceneAfterWhatItOpens)
     EXPECT_FALSE(Has(use, "StartMiniGame()"));
 
     // Without anything opened by it, the mini-game's end is the scene's end, once.
-    Enter("loc03");
-    Do("loc03_Start()");
-    EXPECT_EQ(Do("loc03_OnMiniGameFinish()"), std::vector<std::string>{"StartDialog(\"loc03_end\")"});
+    ASSERT_TRUE(Run("Scene(\"loc98\", {next = \"loc99\", targets = {\"a\"}, final = \"minigame\"}) "
+                    "CURRENT = \"loc98\""));
+    Do("loc98_Start()");
+    EXPECT_EQ(Do("loc98_OnMiniGameFinish()"), std::vector<std::string>{"StartDialog(\"loc98_end\")"});
 }
 
 TEST_F(SceneKitTest, OnlyAnEmptyClickAboveTheStripIsAMisclick)
