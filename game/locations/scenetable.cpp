@@ -11,6 +11,9 @@
 #include "game/locations/cvp3lock03.h"
 #include "game/locations/cvp3lock05.h"
 #include "game/locations/cvp3lock07.h"
+#include "game/locations/cvp3lock09.h"
+#include "game/locations/cvp3lock11.h"
+#include "game/locations/cvp3lock13.h"
 #include "game/locations/cvp3lock19.h"
 #include "game/locations/cvp3lock21.h"
 #include "game/locations/cvp3lock23.h"
@@ -30,9 +33,9 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc05", 1, &CreateLock05},
     {"loc07", 1, &CreateLock07},
     {"com02", 2, &CreateComicsPage<CVP3Com02>},
-    {"loc09", 2, &CreateDataLocation},
-    {"loc11", 2, &CreateDataLocation},
-    {"loc13", 2, &CreateDataLocation},
+    {"loc09", 2, &CreateLock09},
+    {"loc11", 2, &CreateLock11},
+    {"loc13", 2, &CreateLock13},
     {"loc15", 2, &CreateDataLocation},
     {"loc16", 2, &CreateDataLocation},
     {"loc17", 1, &CreateDataLocation},
