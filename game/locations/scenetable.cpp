@@ -22,6 +22,9 @@
 #include "game/locations/cvp3lock21.h"
 #include "game/locations/cvp3lock23.h"
 #include "game/locations/cvp3lock25.h"
+#include "game/locations/cvp3lock26.h"
+#include "game/locations/cvp3lock28.h"
+#include "game/locations/cvp3lock30.h"
 
 #include <cstring>
 
@@ -48,9 +51,9 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc23", 3, &CreateLock23},
     {"loc25", 3, &CreateLock25},
     {"com03", 3, &CreateComicsPage<CVP3Com03>},
-    {"loc26", 4, &CreateDataLocation},
-    {"loc28", 4, &CreateDataLocation},
-    {"loc30", 4, &CreateDataLocation},
+    {"loc26", 4, &CreateLock26},
+    {"loc28", 4, &CreateLock28},
+    {"loc30", 4, &CreateLock30},
     {"com04", 1, &CreateComicsPage<CVP3Com04>},
 };
 const int g_iSceneTableSize = int(sizeof(g_SceneTable) / sizeof(g_SceneTable[0]));
