@@ -14,6 +14,10 @@
 #include "game/locations/cvp3lock09.h"
 #include "game/locations/cvp3lock11.h"
 #include "game/locations/cvp3lock13.h"
+#include "game/locations/cvp3lock15.h"
+#include "game/locations/cvp3lock16.h"
+#include "game/locations/cvp3lock17.h"
+#include "game/locations/cvp3lock18.h"
 #include "game/locations/cvp3lock19.h"
 #include "game/locations/cvp3lock21.h"
 #include "game/locations/cvp3lock23.h"
@@ -36,11 +40,11 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc09", 2, &CreateLock09},
     {"loc11", 2, &CreateLock11},
     {"loc13", 2, &CreateLock13},
-    {"loc15", 2, &CreateDataLocation},
-    {"loc16", 2, &CreateDataLocation},
-    {"loc17", 1, &CreateDataLocation},
+    {"loc15", 2, &CreateLock15},
+    {"loc16", 2, &CreateLock16},
+    {"loc17", 1, &CreateLock17},
     {"com05", 1, &CreateComicsPage<CVP3Com05>},
-    {"loc18", 1, &CreateDataLocation},
+    {"loc18", 1, &CreateLock18},
     {"loc19", 3, &CreateLock19},
     {"loc21", 3, &CreateLock21},
     {"com06", 3, &CreateComicsPage<CVP3Com06>},
