@@ -105,6 +105,47 @@ TEST_F(Lock07Play, SkipsTheMiniGameAfterAMinute)
         "com02", [this] { SolveLoc07(); }, true));
     EXPECT_TRUE(LeftFor("loc07", "com02", false));
 }
+TEST_F(Lock07Play, OnlyASwingCloseToARatThatIsOutShocksIt)
+{
+    ASSERT_TRUE(EnterScene("loc07"));
+    DismissDialogs();
+    Lua("EV = {} function loc07_MiniGameRatShock() EV[#EV + 1] = 'shock' end "
+        "function loc07_MiniGameMuhoboikaAction() EV[#EV + 1] = 'swing' end");
+    Lua("StartMiniGame()");
+    CVP3Lock07_MiniGame& g = Game();
+    int hole = -1;
+    for (int i = 0; i < 500 && hole < 0; ++i)
+    {
+        Step();
+        for (uint32_t h = 0; h < HOLE_COUNT && hole < 0; ++h)
+            if (g.GetRat(h) && g.GetRat(h)->GetState() == CRat::STATE_OUT)
+                hole = int(h);
+    }
+    ASSERT_GE(hole, 0) << "no rat came out";
+    const CVec2 hit = CVP3Lock07_MiniGame::GetOrigin() + HIT_POINTS[hole];
+    // 25 pixels away: a swing, the marker yellow, nothing shocked.
+    MoveTo(hit + CVec2(0.0f, 25.0f));
+    EXPECT_EQ(g.GetSwatter()->GetMarker()->GetColor().value, 0xFFFFFF00u);
+    PressHere();
+    ReleaseHere();
+    EXPECT_EQ(Eval("table.concat(EV, ',')"), "swing");
+    EXPECT_EQ(g.GetRemaining(), 1.0f);
+    EXPECT_EQ(g.GetRat(uint32_t(hole))->GetState(), uint32_t(CRat::STATE_OUT));
+    // On the hit point: shocked, the gauge flashes.
+    MoveTo(hit);
+    EXPECT_EQ(g.GetSwatter()->GetMarker()->GetColor().value, 0xFFFF0000u);
+    PressHere();
+    EXPECT_EQ(g.GetRat(uint32_t(hole))->GetState(), uint32_t(CRat::STATE_SHOCKED));
+    EXPECT_FLOAT_EQ(g.GetRemaining(), 1.0f - SHOCK_STEP);
+    EXPECT_GT(g.GetFlashTimer(), 0.0f);
+    ReleaseHere();
+    // A swing at the rat already shocked only swings.
+    PressHere();
+    ReleaseHere();
+    EXPECT_EQ(Eval("table.concat(EV, ',')"), "swing,swing,shock,swing");
+    EXPECT_FLOAT_EQ(g.GetRemaining(), 1.0f - SHOCK_STEP);
+}
+
 // Each event the mini-game raises (and the win and finish events around it) switching the scene
 // leaves nothing of the host in use.
 TEST_F(Lock07Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
