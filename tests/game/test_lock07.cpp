@@ -85,6 +85,11 @@ TEST(Lock07Rules, MarkerGaugeAndFlash)
 #ifdef VP3_DEMO_DIR
 class Lock07Play : public SolverPlayTest
 {
+protected:
+    static CVP3Lock07_MiniGame& Game()
+    {
+        return static_cast<CVP3Lock07*>(CGameApp::GetScene(4))->GetLock07MiniGame();
+    }
 };
 
 TEST_F(Lock07Play, PlaysFromItsStartToTheNextScene)

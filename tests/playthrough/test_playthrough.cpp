@@ -160,7 +160,6 @@ TEST_F(Playthrough, TheWholeGameFromTheFirstStartToTheTrophyHall)
         ASSERT_TRUE(ControlCentre(CGameApp::GetMainMenu()->GetTitle(), button, c)) << button;
         EXPECT_TRUE(Shows(int(c.x), int(c.y), menuart::BUTTON_FACE[0])) << button;
     }
-    SetDrawing(false);
 
     // The captures of the first location: its intro dialog with the portrait, the scene with
     // its objects once the dialog is gone, and the puzzle.
@@ -201,14 +200,7 @@ TEST_F(Playthrough, TheWholeGameFromTheFirstStartToTheTrophyHall)
             ExpectTopPieceShown();
         }
     };
-    const ::testing::AssertionResult played = PlayGame({}, watch);
-    if (!m_Unbuilt.empty())
-    {
-        Stop();
-        ExpectCleanLog(log);
-        GTEST_SKIP() << "played up to " << m_Unbuilt << ", which has no class of its own yet";
-    }
-    ASSERT_TRUE(played);
+    ASSERT_TRUE(PlayGame({}, watch));
     EXPECT_EQ(m_Visited, SceneOrder());
 
     // The finish: the main menu, the player's record begun anew with every trophy.
@@ -243,6 +235,17 @@ TEST_F(Playthrough, TheWholeGameFromTheFirstStartToTheTrophyHall)
 
     EXPECT_EQ(m_Captured, (std::vector<std::string>{"01-main-menu", "02-dialog-portrait", "03-location",
                                                     "04-mini-game", "05-trophy-hall"}));
+
+    // Play again: the finished player is asked, and the restart begins the game anew.
+    m_Visited.clear();
+    ASSERT_TRUE(PlayGame(
+        []
+        {
+            CVP3Location* l = CGameApp::GetCurrentLocation();
+            return CGameApp::GetState() == CGameApp::STATE_LOCATION && std::string(l->GetName()) == "com01";
+        }));
+    EXPECT_EQ(player->GetTrophyMask(), 0u);
+    EXPECT_FALSE(player->IsFinished());
     Stop();
     ExpectCleanLog(log);
 }

@@ -20,7 +20,6 @@
 #include "game/cmainmenu.h"
 #include "game/cnewusername.h"
 #include "game/ctitlemenu.h"
-#include "game/cvp3datalocation.h"
 #include "game/cvp3localizer.h"
 #include "support/solvers.h"
 
@@ -117,8 +116,7 @@ protected:
     using Watch = std::function<void()>;
     // Plays on from where the game stands until it is back in the main menu after a scene (the
     // finish), or until until() is true. watch() runs before every decision. The scenes met are
-    // kept in m_Visited in their order; a scene still without a class of its own ends the run
-    // with m_Unbuilt set to its name.
+    // kept in m_Visited in their order.
     ::testing::AssertionResult PlayGame(const Until& until = {}, const Watch& watch = {})
     {
         Progress progress;
@@ -163,11 +161,6 @@ protected:
                 m_Visited.push_back(scene);
                 progress = Progress();
                 sceneEnd = GameTime() + TOTAL_LIMIT;
-                if (dynamic_cast<CVP3DataLocation*>(l))
-                {
-                    m_Unbuilt = scene;
-                    return ::testing::AssertionFailure() << scene << " has no class of its own yet";
-                }
             }
             if (GameTime() > sceneEnd)
                 return ::testing::AssertionFailure()
@@ -180,7 +173,6 @@ protected:
     }
 
     std::vector<std::string> m_Visited;
-    std::string m_Unbuilt;
 
 private:
     // The title page's play button, or the restart of the question it may ask.
