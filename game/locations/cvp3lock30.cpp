@@ -14,13 +14,13 @@ const LocationActorDesc CVP3Lock30::ACTORS[8] = {
 };
 
 // Provisional: the positions of every hidden object but "cherep", "shesternja3" and
-// "statuetka2", laid out for the demo picture clear of the zones and of the overlays.
+// "statuetka2", laid out for the demo picture clear of the zones, the overlays and the actors.
 const HiddenObjectDesc CVP3Lock30::HIDDEN_OBJECTS[22] = {
     {{962, 472}, 0.99f, "cherep", nullptr, 0},      {{280, 102}, 0.99f, "chernilnica", nullptr, 0},
     {{8, 156}, 0.99f, "glaz1", nullptr, 0},         {{824, 426}, 0.99f, "glaz2", nullptr, 0},
     {{144, 588}, 0.98f, "grafin", nullptr, 0},      {{960, 48}, 0.99f, "kartina", nullptr, 0},
     {{824, 534}, 0.99f, "kleshi", nullptr, 0},      {{824, 588}, 0.99f, "korona", nullptr, 0},
-    {{348, 480}, 0.99f, "krysolovka", nullptr, 0},  {{960, 102}, 1.0f, "kristal", nullptr, 0},
+    {{76, 210}, 0.99f, "krysolovka", nullptr, 0},   {{960, 102}, 1.0f, "kristal", nullptr, 0},
     {{688, 372}, 0.99f, "kubok", nullptr, 0},       {{280, 372}, 0.99f, "richag", nullptr, 0},
     {{212, 426}, 0.97f, "shesternja1", nullptr, 0}, {{688, 318}, 0.99f, "shesternja2", nullptr, 0},
     {{483, 627}, 0.99f, "shesternja3", nullptr, 0}, {{212, 480}, 0.08f, "shkatulka", nullptr, 0},

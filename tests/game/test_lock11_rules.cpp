@@ -2,7 +2,7 @@
 // itself, the pick by ray distance, the key's way out, and the start layout solved by search.
 #include "engine/ecore/cbbox.h"
 #include "engine/ecore/cmatrix4.h"
-#include "game/locations/cvp3lock11_minigame.h"
+#include "game/locations/cvp3lock11.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +155,28 @@ TEST(Lock11Rules, TheKeyLeavesByItselfAndWinsOutside)
     for (const auto& c : cases)
         EXPECT_EQ(KeyExit(c.position, c.moving, c.won), c.expected)
             << c.position.x << " " << c.moving << " " << c.won;
+}
+
+TEST(Lock11Rules, MakeFrameLooksFromTheEyeAtTheTarget)
+{
+    const CVec3 eye(-2.00122f, 1.44131f, 2.24961f), target(-2.00122f, 1.27057f, 1.96414f);
+    const CMatrix4 m = CVP3Lock11::MakeFrame(eye, target, CVec3(0.0f, 1.0f, 0.0f));
+    const double f[3] = {0.0, 1.27057 - 1.44131, 1.96414 - 2.24961};
+    const double fl = std::sqrt(f[1] * f[1] + f[2] * f[2]);
+    // Forward along the look, x level and to the right of it, y up and square to both.
+    EXPECT_NEAR(m.m[8], 0.0, 1e-2);
+    EXPECT_NEAR(m.m[9], f[1] / fl, 1e-2);
+    EXPECT_NEAR(m.m[10], f[2] / fl, 1e-2);
+    EXPECT_NEAR(m.m[0], -1.0, 1e-2);
+    EXPECT_NEAR(m.m[1], 0.0, 1e-6);
+    EXPECT_NEAR(m.m[2], 0.0, 1e-2);
+    EXPECT_NEAR(m.m[4] * m.m[8] + m.m[5] * m.m[9] + m.m[6] * m.m[10], 0.0, 1e-2);
+    EXPECT_GT(m.m[5], 0.0f);
+    EXPECT_EQ(m.m[12], eye.x);
+    EXPECT_EQ(m.m[13], eye.y);
+    EXPECT_EQ(m.m[14], eye.z);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(m.m[4 * r + 3], r == 3 ? 1.0f : 0.0f);
 }
 
 // ---- The start layout --------------------------------------------------------------------

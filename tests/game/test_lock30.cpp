@@ -9,6 +9,7 @@
 #include "game/cdialogbox.h"
 #include "game/cplayerinfo.h"
 #include "game/locations/cvp3lock30.h"
+#include "minigame_fixture.h"
 #include "support/solvers.h"
 
 #include <cmath>
@@ -138,6 +139,30 @@ TEST_F(Lock30Play, ClicksSelectDeselectAndASwapWithoutARunSlidesBack)
     for (int i = 0; i < 50 && Events().find("cast") == std::string::npos; ++i)
         Step();
     EXPECT_NE(Events().find("cast"), std::string::npos);
+}
+
+TEST_F(Lock30Play, AClickNextToASelectedCellWhoseDieHasGoneSelectsAfresh)
+{
+    EnterDuel();
+    WaitQuiet();
+    SetBoard(ONE_MOVE);
+    Step();
+    ClickAt(CellCentre(23));
+    ASSERT_EQ(Game().GetSelected(), 23);
+    // Column 5 lines up three 2s over the selected die, which shrinks away with the two above
+    // it; for a while nothing has fallen into its cell.
+    const char* const column[ROWS] = {"010012012", "345342345", "012012012", "345345345", "012012012"};
+    SetBoard(column);
+    MoveTo(CellCentre(24));
+    for (int i = 0; i < 50 && Game().GetDie(23); ++i)
+        Step();
+    ASSERT_EQ(Game().GetDie(23), nullptr);
+    ASSERT_EQ(Game().GetSelected(), 23);
+    ClearEvents();
+    PressHere();
+    EXPECT_EQ(Game().GetSelected(), 24);
+    EXPECT_EQ(Events(), "select");
+    ReleaseHere();
 }
 
 TEST_F(Lock30Play, TheFireballSitsInZelmosPalmFliesToTheHeroAndComesBack)
@@ -302,4 +327,47 @@ TEST_F(Lock30Play, ASceneSwitchInsideEachDuelEventLeavesNothingDangling)
                                }));
 }
 #endif
+
+// The duel's actors are missing from this data: the duel never starts, the board still plays,
+// the fireball stays where it is, and the skip button ends the mini-game.
+class DuelWithoutDuellistsTest : public HostedMiniGameTest
+{
+};
+
+TEST_F(DuelWithoutDuellistsTest, TheBoardStillPlaysAndTheSkipButtonEndsIt)
+{
+    WriteData("loc31_fireball.emt", vp3tools::WriteEmtXml(vp3tools::EmtDesc{}));
+    ASSERT_TRUE(Open("loc30", "loc31", 13, 42, 42));
+    CVP3Lock31_MiniGame& g = Host<CVP3Lock30>().GetLock31MiniGame();
+    EXPECT_EQ(g.GetHero(), nullptr);
+    EXPECT_EQ(g.GetZelmo(), nullptr);
+    ASSERT_TRUE(PassUntil(
+        [&g]
+        {
+            Cell cells[CELLS];
+            g.GetCells(cells);
+            return IsSettled(cells);
+        }));
+    EXPECT_FALSE(g.IsHeroReady());
+    EXPECT_FALSE(g.IsZelmoReady());
+    ASSERT_NE(g.GetFireball(), nullptr);
+    EXPECT_TRUE(g.GetFireball()->IsActive());
+    const CVec3 fireball = g.GetFireball()->GetPosition();
+    EXPECT_EQ(fireball.x, 0.0f);
+    EXPECT_EQ(fireball.z, 0.0f);
+
+    const CVec2 cell = g.GetBoardOrigin() + CellCorner(20) + CVec2(CELL_SIZE * 0.5f, CELL_SIZE * 0.5f);
+    MoveTo(cell);
+    Press();
+    Release();
+    EXPECT_EQ(g.GetSelected(), 20);
+    EXPECT_NE(Events().find("SelectDice"), std::string::npos);
+
+    ASSERT_TRUE(PassUntil([&g] { return g.GetElapsed() >= CVP3MiniGame::SKIP_TIME; }, 70.0f));
+    MoveTo(CVec2(852.0f + 65.0f, 560.0f + 20.0f));
+    Press();
+    Release();
+    EXPECT_TRUE(PassUntil([] { return Current()->GetMode() == CVP3Location::MODE_SCENE; }, 5.0f));
+    EXPECT_TRUE(g.IsFinished());
+}
 } // namespace
