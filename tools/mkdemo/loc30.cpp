@@ -146,7 +146,7 @@ MKDEMO_AREA("loc30")
     sheet.SetFrame(3, fill);
     sheet.SetFrame(4, Banner(set, "COMBO!", 0xC0C02020u));
     sheet.SetFrame(5, Banner(set, "NO MOVES", 0xC0205080u));
-    Canvas selection(int(Lock31::CELL_SIZE), int(Lock31::CELL_SIZE));
+    Canvas selection(static_cast<int>(Lock31::CELL_SIZE), static_cast<int>(Lock31::CELL_SIZE));
     selection.StrokeRect(0, 0, int(Lock31::CELL_SIZE), int(Lock31::CELL_SIZE), 3, 0xFFFFE040u);
     sheet.SetFrame(6, selection);
     for (uint32_t face = 0; face < Lock31::FACES; face++)
