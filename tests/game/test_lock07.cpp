@@ -1,7 +1,7 @@
 // Location 07 and its rat-swatting mini-game: the rules on their pinned outcomes, and the scene
 // played headless on the demo data, won and skipped.
 #include "game/locations/cvp3lock07.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <cmath>
 
@@ -83,29 +83,12 @@ TEST(Lock07Rules, MarkerGaugeAndFlash)
 }
 
 #ifdef VP3_DEMO_DIR
-class Lock07Play : public ScenePlayTest
+class Lock07Play : public SolverPlayTest
 {
 protected:
-    CVP3Lock07_MiniGame& Game()
+    static CVP3Lock07_MiniGame& Game()
     {
         return static_cast<CVP3Lock07*>(CGameApp::GetScene(4))->GetLock07MiniGame();
-    }
-
-    // Swats the first rat that is out at its hit point.
-    void SolveStep()
-    {
-        CVP3Lock07_MiniGame& g = Game();
-        for (uint32_t i = 0; i < HOLE_COUNT; ++i)
-        {
-            const CRat* rat = g.GetRat(i);
-            if (rat && rat->GetState() == CRat::STATE_OUT)
-            {
-                MoveTo(CVP3Lock07_MiniGame::GetOrigin() + HIT_POINTS[i]);
-                PressHere();
-                ReleaseHere();
-                return;
-            }
-        }
     }
 };
 
@@ -114,7 +97,7 @@ TEST_F(Lock07Play, PlaysFromItsStartToTheNextScene)
     ASSERT_TRUE(EnterScene("loc07"));
     if (!CanPlayTo("com02"))
         GTEST_SKIP() << "the game cannot reach com02 yet";
-    EXPECT_TRUE(PlayTo("com02", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("com02", [this] { SolveLoc07(); }));
     EXPECT_TRUE(LeftFor("loc07", "com02", true));
 }
 
@@ -124,7 +107,7 @@ TEST_F(Lock07Play, SkipsTheMiniGameAfterAMinute)
     if (!CanPlayTo("com02"))
         GTEST_SKIP() << "the game cannot reach com02 yet";
     EXPECT_TRUE(PlayTo(
-        "com02", [this] { SolveStep(); }, true));
+        "com02", [this] { SolveLoc07(); }, true));
     EXPECT_TRUE(LeftFor("loc07", "com02", false));
 }
 TEST_F(Lock07Play, OnlyASwingCloseToARatThatIsOutShocksIt)
@@ -176,7 +159,7 @@ TEST_F(Lock07Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
                               "loc07_MiniGameRatShock", "onMiniGameWin", "loc07_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc07", event, [this] { SolveStep(); }));
+        EXPECT_TRUE(SwitchesInside("loc07", event, [this] { SolveLoc07(); }));
         Stop();
     }
 }

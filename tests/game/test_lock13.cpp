@@ -4,7 +4,7 @@
 #include "engine/graphics/csprite.h"
 #include "game/cgamecursor.h"
 #include "game/locations/cvp3lock13.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@ namespace
 using namespace Lock13;
 
 #ifdef VP3_DEMO_DIR
-class Lock13Play : public ScenePlayTest
+class Lock13Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock13_MiniGame* Game()
@@ -21,90 +21,12 @@ protected:
         CVP3Lock13* l = dynamic_cast<CVP3Lock13*>(CGameApp::GetCurrentLocation());
         return l ? &l->GetLock13MiniGame() : nullptr;
     }
-
-    static CVec2 Origin(const CVP3Lock13_MiniGame& g)
-    {
-        CVec2 at;
-        g.GetAbsolutePosition(at);
-        return CVec2(at.x * 1024.0f, at.y * 768.0f);
-    }
-
-    // Rests on the top loose part until it is held; turns it upright with the left button;
-    // presses on its centre, drags it onto its place and lets go. One input a call, so that
-    // nothing more goes in once an event has switched the scene.
-    void SolveStep()
-    {
-        CVP3Lock13_MiniGame* g = Game();
-        if (!g || g->IsWon())
-            return;
-        const CSprite* held = g->GetHeld();
-        switch (m_Phase)
-        {
-        case PRESS_TURN:
-            PressHere();
-            m_Phase = RELEASE;
-            return;
-        case PRESS_DRAG:
-            PressHere();
-            Step(); // the press shows as held down from the next pass on: the drag starts
-            m_Phase = DRAG;
-            return;
-        case DRAG:
-            if (held)
-            {
-                const uint32_t k = held->GetFrame() - FIRST_FRAME;
-                MoveTo(Origin(*g) + PLACES[k] + HOT_POINTS[k]);
-            }
-            m_Phase = RELEASE;
-            return;
-        case RELEASE:
-            ReleaseHere();
-            m_Phase = IDLE;
-            return;
-        default:
-            break;
-        }
-        if (!held)
-        {
-            // A part under the pointer is held at the next update; else to the top loose part.
-            const CVec2 cursor = CGameApp::GetCursor()->GetPosition();
-            const CSprite* top = nullptr;
-            for (uint32_t i = 0; i < PART_COUNT; ++i)
-                if (const CSprite* part = g->GetLoose(i))
-                {
-                    if (g->IsOnPart(*part, cursor))
-                        return;
-                    top = part;
-                }
-            if (top)
-                MoveTo(top->GetPosition());
-            return;
-        }
-        if (held->GetRotation() != 0.0f)
-        {
-            MoveTo(held->GetPosition() + CVec2(-37.0f, -20.0f) + CVec2(15.0f, 15.0f));
-            m_Phase = PRESS_TURN;
-            return;
-        }
-        MoveTo(held->GetPosition());
-        m_Phase = PRESS_DRAG;
-    }
-
-    enum Phase
-    {
-        IDLE,
-        PRESS_TURN,
-        PRESS_DRAG,
-        DRAG,
-        RELEASE,
-    };
-    Phase m_Phase = IDLE;
 };
 
 TEST_F(Lock13Play, PlaysFromItsStartToTheNextScene)
 {
     ASSERT_TRUE(EnterScene("loc13"));
-    EXPECT_TRUE(PlayTo("loc15", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("loc15", [this] { SolveLoc13(); }));
     EXPECT_TRUE(LeftFor("loc13", "loc15", true));
 }
 
@@ -112,7 +34,7 @@ TEST_F(Lock13Play, SkipsTheMiniGameAfterAMinute)
 {
     ASSERT_TRUE(EnterScene("loc13"));
     EXPECT_TRUE(PlayTo(
-        "loc15", [this] { SolveStep(); }, true));
+        "loc15", [this] { SolveLoc13(); }, true));
     EXPECT_TRUE(LeftFor("loc13", "loc15", false));
 }
 
@@ -124,7 +46,7 @@ TEST_F(Lock13Play, TheTopPartIsHeldAndADragStaysInsideThePlayArea)
     CVP3Lock13_MiniGame* g = Game();
     ASSERT_TRUE(g);
     // Off every part first (the parts lie in two columns at the sides), so all are loose.
-    MoveTo(Origin(*g) + CVec2(320.0f, 229.0f));
+    MoveTo(ControlOrigin(*g) + CVec2(320.0f, 229.0f));
     Step();
     ASSERT_TRUE(g->GetLoose(PART_COUNT - 1));
     // A point between two neighbours of a column that both parts cover.
@@ -157,7 +79,7 @@ TEST_F(Lock13Play, TheTopPartIsHeldAndADragStaysInsideThePlayArea)
     Step();
     ASSERT_TRUE(g->IsDragging());
     MoveTo(1000, 760);
-    const CVec2 origin = Origin(*g);
+    const CVec2 origin = ControlOrigin(*g);
     const CVec2 size = *g->GetSize();
     EXPECT_FLOAT_EQ(top->GetPosition().x, origin.x + size.x * 1024.0f);
     EXPECT_FLOAT_EQ(top->GetPosition().y, origin.y + size.y * 768.0f);
@@ -175,8 +97,8 @@ TEST_F(Lock13Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
                               "onMiniGameWin", "loc13_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        m_Phase = IDLE;
-        EXPECT_TRUE(SwitchesInside("loc13", event, [this] { SolveStep(); }));
+        ResetSolvers();
+        EXPECT_TRUE(SwitchesInside("loc13", event, [this] { SolveLoc13(); }));
         Stop();
     }
 }

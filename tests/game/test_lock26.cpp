@@ -4,7 +4,7 @@
 #include "game/coverlaysprite.h"
 #include "game/locations/cvp3lock26.h"
 #include "game/locations/minigameutil.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <bit>
 
@@ -13,58 +13,12 @@ namespace
 #ifdef VP3_DEMO_DIR
 using namespace Lock27;
 
-class Lock26Play : public ScenePlayTest
+class Lock26Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock27_MiniGame& Game()
     {
         return static_cast<CVP3Lock26*>(CGameApp::GetScene(20))->GetLock27MiniGame();
-    }
-    static CVec2 BallCentre(uint32_t i)
-    {
-        const COverlaySprite* b = Game().GetBall(i);
-        return b->GetPosition() + CVec2(b->GetSize().x * 0.5f, b->GetSize().y * 0.5f);
-    }
-
-    // The fewest balls to press, as a mask, that light the grid as it stands; 0 when it is lit
-    // or no set of presses lights it.
-    static uint32_t Solution()
-    {
-        uint32_t dark = 0;
-        for (uint32_t i = 0; i < BALLS; ++i)
-            if (!Game().IsLit(i))
-                dark |= 1u << i;
-        uint32_t best = 0;
-        int bestCount = 17;
-        for (uint32_t presses = 1; presses < (1u << BALLS); ++presses)
-        {
-            uint32_t flipped = 0;
-            for (uint32_t i = 0; i < BALLS; ++i)
-                if (presses >> i & 1u)
-                {
-                    uint32_t out[5];
-                    const uint32_t n = ToggledBalls(i, out);
-                    for (uint32_t k = 0; k < n; ++k)
-                        flipped ^= 1u << out[k];
-                }
-            if (flipped == dark && std::popcount(presses) < bestCount)
-            {
-                best = presses;
-                bestCount = std::popcount(presses);
-            }
-        }
-        return best;
-    }
-
-    // Presses one ball of the shortest solution once every effect has ended.
-    void SolveStep()
-    {
-        CVP3Lock27_MiniGame& g = Game();
-        if (g.GetState() != CVP3Lock27_MiniGame::STATE_PLAYING || !g.IsSettled())
-            return;
-        const uint32_t presses = Solution();
-        if (presses)
-            ClickAt(BallCentre(uint32_t(std::countr_zero(presses))));
     }
 
     // Into the puzzle's first frames, the events of the puzzle recorded in EV.
@@ -174,7 +128,7 @@ TEST_F(Lock26Play, AClickDuringAnEffectReversesItAndTheSolveWaitsForTheEffects)
 TEST_F(Lock26Play, PlaysFromItsStartToTheNextScene)
 {
     ASSERT_TRUE(EnterScene("loc26"));
-    EXPECT_TRUE(PlayTo("loc28", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("loc28", [this] { SolveLoc26(); }));
     EXPECT_TRUE(LeftFor("loc26", "loc28", true));
     // After the fourth pattern the carts stand at the ends of their tracks.
     EXPECT_EQ(Game().GetLevel(), LEVELS);
@@ -184,7 +138,7 @@ TEST_F(Lock26Play, SkipsThePuzzleAfterAMinute)
 {
     ASSERT_TRUE(EnterScene("loc26"));
     EXPECT_TRUE(PlayTo(
-        "loc28", [this] { SolveStep(); }, true));
+        "loc28", [this] { SolveLoc26(); }, true));
     EXPECT_TRUE(LeftFor("loc26", "loc28", false));
 }
 
@@ -196,7 +150,7 @@ TEST_F(Lock26Play, ASceneSwitchInsideEachPuzzleEventLeavesNothingDangling)
          {"loc26_MiniGameChangeState", "loc26_MiniGameMoveBalls", "onMiniGameWin", "loc26_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc26", event, [this] { SolveStep(); }));
+        EXPECT_TRUE(SwitchesInside("loc26", event, [this] { SolveLoc26(); }));
         Stop();
     }
 }

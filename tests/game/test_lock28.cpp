@@ -2,35 +2,19 @@
 // lamps, the hover and the spinner, and the scene played headless to the next one, won and skipped.
 #include "game/coverlaysprite.h"
 #include "game/locations/cvp3lock28.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 namespace
 {
 #ifdef VP3_DEMO_DIR
 using namespace Lock29;
 
-class Lock28Play : public ScenePlayTest
+class Lock28Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock29_MiniGame& Game()
     {
         return static_cast<CVP3Lock28*>(CGameApp::GetScene(21))->GetLock29MiniGame();
-    }
-    static CVec2 KeyCentre(uint32_t i)
-    {
-        const COverlaySprite* k = Game().GetKey(i);
-        return k->GetPosition() + CVec2(k->GetSize().x * 0.5f, k->GetSize().y * 0.5f);
-    }
-
-    // Turns the next key of the order; after a wrong press waits for the reset.
-    void SolveStep()
-    {
-        CVP3Lock29_MiniGame& g = Game();
-        if (!PressesRight(g.GetPresses()))
-            return;
-        const uint32_t n = PressCount(g.GetPresses());
-        if (n < KEYS)
-            ClickAt(KeyCentre(uint32_t(REQUIRED_ORDER[n])));
     }
 
     void EnterKeys()
@@ -115,7 +99,7 @@ TEST_F(Lock28Play, TheFifthRightKeyWinsHalfASecondLaterAndKeysShowTheCursor)
 TEST_F(Lock28Play, PlaysFromItsStartToTheNextScene)
 {
     ASSERT_TRUE(EnterScene("loc28"));
-    EXPECT_TRUE(PlayTo("loc30", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("loc30", [this] { SolveLoc28(); }));
     EXPECT_TRUE(LeftFor("loc28", "loc30", true));
 }
 
@@ -123,7 +107,7 @@ TEST_F(Lock28Play, SkipsTheKeysAfterAMinute)
 {
     ASSERT_TRUE(EnterScene("loc28"));
     EXPECT_TRUE(PlayTo(
-        "loc30", [this] { SolveStep(); }, true));
+        "loc30", [this] { SolveLoc28(); }, true));
     EXPECT_TRUE(LeftFor("loc28", "loc30", false));
 }
 
@@ -132,7 +116,7 @@ TEST_F(Lock28Play, ASceneSwitchInsideEachKeyEventLeavesNothingDangling)
     for (const char* event : {"loc28_MiniGameKeyRotate", "onMiniGameWin", "loc28_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc28", event, [this] { SolveStep(); }));
+        EXPECT_TRUE(SwitchesInside("loc28", event, [this] { SolveLoc28(); }));
         Stop();
     }
 }

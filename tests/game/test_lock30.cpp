@@ -10,7 +10,7 @@
 #include "game/cplayerinfo.h"
 #include "game/locations/cvp3lock30.h"
 #include "minigame_fixture.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,28 +27,18 @@ const char* const ONE_MOVE[ROWS] = {"010012012", "345345345", "012012012", "3453
 // Exchanging cells 29 and 38 lines up five 5s along the bottom row.
 const char* const COMBO[ROWS] = {"012012012", "345345345", "012012012", "345345345", "551550120"};
 
-class Lock30Play : public ScenePlayTest
+class Lock30Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock31_MiniGame& Game()
     {
         return static_cast<CVP3Lock30*>(CGameApp::GetScene(22))->GetLock31MiniGame();
     }
-    static CVec2 CellCentre(int cell)
-    {
-        return Game().GetBoardOrigin() + CellCorner(cell) + CVec2(CELL_SIZE * 0.5f, CELL_SIZE * 0.5f);
-    }
-    static bool Settled()
-    {
-        Cell cells[CELLS];
-        Game().GetCells(cells);
-        return IsSettled(cells);
-    }
     // The board settled, both duellists idle and nothing left to strike.
     static bool Quiet()
     {
         const CVP3Lock31_MiniGame& g = Game();
-        return Settled() && g.IsHeroReady() && g.IsZelmoReady() && !g.IsZelmoStrikePending() &&
+        return DiceSettled() && g.IsHeroReady() && g.IsZelmoReady() && !g.IsZelmoStrikePending() &&
                g.GetHeroStrikes() == 0 && g.GetComboStrikes() == 0 && g.IsFireballInHand();
     }
     void WaitQuiet()
@@ -77,47 +67,6 @@ protected:
         for (uint32_t r = 0; r < ROWS; ++r)
             s += rows[r];
         return s;
-    }
-
-    // With the board settled: the swap that lines up the longest run of 5s, else any that makes
-    // a run; both cells are clicked.
-    void SolveStep()
-    {
-        CVP3Lock31_MiniGame& g = Game();
-        if (!Settled())
-            return;
-        if (g.GetSelected() >= 0)
-        {
-            ClickAt(CellCentre(g.GetSelected()));
-            return;
-        }
-        Cell cells[CELLS];
-        g.GetCells(cells);
-        int bestA = -1, bestB = -1, bestScore = 0;
-        for (int a = 0; a < int(CELLS); ++a)
-            for (int b : {a % int(COLUMNS) + 1 < int(COLUMNS) ? a + 1 : -1,
-                          a + int(COLUMNS) < int(CELLS) ? a + int(COLUMNS) : -1})
-            {
-                if (b < 0)
-                    continue;
-                Cell trial[CELLS];
-                memcpy(trial, cells, sizeof trial);
-                std::swap(trial[a], trial[b]);
-                DiceRun runs[CELLS];
-                const uint32_t n = FindRuns(trial, runs, CELLS);
-                int score = 0;
-                for (uint32_t k = 0; k < n; ++k)
-                    score = std::max(score, runs[k].face == STRIKE_FACE ? 100 + runs[k].length : 1);
-                if (score > bestScore)
-                    bestA = a, bestB = b, bestScore = score;
-            }
-        if (bestA < 0)
-            return;
-        ClickAt(CellCentre(bestA));
-        // The selection's event may have left the duel.
-        CVP3Location* l = CGameApp::GetCurrentLocation();
-        if (l && l->GetMode() == CVP3Location::MODE_MINI_GAME && std::string(l->GetName()) == "loc30")
-            ClickAt(CellCentre(bestB));
     }
 
     // Into the duel's first frame, its events recorded in EV.
@@ -178,9 +127,9 @@ TEST_F(Lock30Play, ClicksSelectDeselectAndASwapWithoutARunSlidesBack)
     EXPECT_EQ(Game().GetDie(22)->GetState(), uint32_t(CVP3Lock31_MiniGame_Dice::STATE_BOUNCING));
     EXPECT_GT(Game().GetDie(21)->GetOffset().x, 0.0f); // toward cell 22
     EXPECT_LT(Game().GetDie(22)->GetOffset().x, 0.0f);
-    for (int i = 0; i < 25 && !Settled(); ++i)
+    for (int i = 0; i < 25 && !DiceSettled(); ++i)
         Step();
-    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(DiceSettled());
     EXPECT_EQ(Faces(), Rows(ONE_MOVE));
 
     // The one swap that makes a run: the run shrinks away and zelmo casts.
@@ -326,7 +275,7 @@ TEST_F(Lock30Play, DiceFallingInAreCutAtTheBoardsTopEdge)
 TEST_F(Lock30Play, PlaysThroughTheDuelToTheEndOfTheGame)
 {
     ASSERT_TRUE(EnterScene("loc30"));
-    EXPECT_TRUE(PlayTo("com04", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("com04", [this] { SolveLoc30(); }));
     EXPECT_TRUE(LeftFor("loc30", "com04", true));
     // zelmo's death won the duel: he had no lives left.
     EXPECT_EQ(Game().GetLives(), 0);
@@ -356,7 +305,7 @@ TEST_F(Lock30Play, SkipsTheDuelAfterAMinute)
 {
     ASSERT_TRUE(EnterScene("loc30"));
     EXPECT_TRUE(PlayTo(
-        "com04", [this] { SolveStep(); }, true));
+        "com04", [this] { SolveLoc30(); }, true));
     EXPECT_TRUE(LeftFor("loc30", "com04", false));
 }
 
@@ -366,14 +315,14 @@ TEST_F(Lock30Play, ASceneSwitchInsideEachDuelEventLeavesNothingDangling)
                               "loc30_ZelmoDie", "onMiniGameWin", "loc30_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc30", event, [this] { SolveStep(); }));
+        EXPECT_TRUE(SwitchesInside("loc30", event, [this] { SolveLoc30(); }));
         Stop();
     }
     // A board without a move, made as soon as the board settles.
     EXPECT_TRUE(SwitchesInside("loc30", "loc30_NoSteps",
                                []
                                {
-                                   if (Settled())
+                                   if (DiceSettled())
                                        SetBoard(STUCK);
                                }));
 }
