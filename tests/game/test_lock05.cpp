@@ -136,14 +136,7 @@ protected:
         if (const CMoldBlob* b = DescendingBlob())
             MoveTo(b->GetPosition().x < 511.0f ? 830 : 193, 300);
     }
-    void EnterMiniGame()
-    {
-        ASSERT_TRUE(EnterScene("loc05"));
-        DismissDialogs();
-        Lua("StartMiniGame()");
-        while (CGameApp::GetCurrentLocation()->GetMode() != CVP3Location::MODE_MINI_GAME)
-            Step();
-    }
+    void EnterMiniGame() { ASSERT_TRUE(EnterMiniGame("loc05")); }
     static std::string Counter()
     {
         CTextCtrl* text =
