@@ -104,7 +104,7 @@ protected:
 
     void EnterPuzzle()
     {
-        ASSERT_TRUE(EnterMiniGame("loc01"));
+        ASSERT_TRUE(EnterMiniGameOf("loc01"));
         Step();
     }
 };

@@ -114,8 +114,8 @@ protected:
 
     void EnterMiniGame()
     {
-        ASSERT_TRUE(EnterMiniGame("loc03", "function loc03_MiniGameWater(on) WATER = (WATER or '') .. "
-                                           "tostring(on) .. ',' end"));
+        ASSERT_TRUE(EnterMiniGameOf("loc03", "function loc03_MiniGameWater(on) WATER = (WATER or '') .. "
+                                             "tostring(on) .. ',' end"));
         Step();
     }
 };

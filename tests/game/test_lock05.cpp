@@ -136,7 +136,6 @@ protected:
         if (const CMoldBlob* b = DescendingBlob())
             MoveTo(b->GetPosition().x < 511.0f ? 830 : 193, 300);
     }
-    void EnterMiniGame() { ASSERT_TRUE(EnterMiniGame("loc05")); }
     static std::string Counter()
     {
         CTextCtrl* text =
@@ -171,7 +170,7 @@ TEST_F(Lock05Play, SkipsTheMiniGameAfterAMinute)
 
 TEST_F(Lock05Play, BlobsGrowOneAtATimeAndOnlyOnceEveryOtherFalls)
 {
-    EnterMiniGame();
+    ASSERT_TRUE(EnterMiniGameOf("loc05"));
     CVP3Lock05_MiniGame& g = Game();
     EXPECT_EQ(Counter(), "0/10");
     // The first blob starts at once; no second one while it grows and ripens.
@@ -207,7 +206,7 @@ TEST_F(Lock05Play, BlobsGrowOneAtATimeAndOnlyOnceEveryOtherFalls)
 
 TEST_F(Lock05Play, AMissedBlobIsLostAndMakesRoomForAnother)
 {
-    EnterMiniGame();
+    ASSERT_TRUE(EnterMiniGameOf("loc05"));
     Lua("DIED = 0 function loc05_MiniGameMoldDie() DIED = DIED + 1 end");
     CVP3Lock05_MiniGame& g = Game();
     float t = 0.0f;

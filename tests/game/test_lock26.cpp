@@ -24,9 +24,10 @@ protected:
     // Into the puzzle's first frames, the events of the puzzle recorded in EV.
     void EnterPuzzle()
     {
-        ASSERT_TRUE(EnterMiniGame("loc26", "EV = {} "
-                                           "function loc26_MiniGameChangeState() EV[#EV + 1] = 'change' end "
-                                           "function loc26_MiniGameMoveBalls() EV[#EV + 1] = 'move' end"));
+        ASSERT_TRUE(EnterMiniGameOf("loc26",
+                                    "EV = {} "
+                                    "function loc26_MiniGameChangeState() EV[#EV + 1] = 'change' end "
+                                    "function loc26_MiniGameMoveBalls() EV[#EV + 1] = 'move' end"));
         Step();
     }
     static std::string Events() { return Eval("table.concat(EV, ' ')"); }

@@ -19,8 +19,8 @@ protected:
 
     void EnterKeys()
     {
-        ASSERT_TRUE(EnterMiniGame("loc28", "EV = {} function loc28_MiniGameKeyRotate(right) EV[#EV + 1] = "
-                                           "tostring(right) end"));
+        ASSERT_TRUE(EnterMiniGameOf("loc28", "EV = {} function loc28_MiniGameKeyRotate(right) EV[#EV + 1] = "
+                                             "tostring(right) end"));
         Step();
     }
     static std::string Events() { return Eval("table.concat(EV, ' ')"); }

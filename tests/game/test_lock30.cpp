@@ -73,15 +73,15 @@ protected:
     void EnterDuel(bool draw = false)
     {
         ASSERT_TRUE(
-            EnterMiniGame("loc30",
-                          "EV = {} "
-                          "function loc30_SelectDice() EV[#EV + 1] = 'select' end "
-                          "function loc30_MoveDice(run) EV[#EV + 1] = 'move:' .. tostring(run) end "
-                          "function loc30_NoSteps() EV[#EV + 1] = 'nosteps' end "
-                          "function loc30_VarkoKick(combo) EV[#EV + 1] = 'kick:' .. tostring(combo) end "
-                          "function loc30_ZelmoCast() EV[#EV + 1] = 'cast' end "
-                          "function loc30_ZelmoDie() EV[#EV + 1] = 'die' end",
-                          draw));
+            EnterMiniGameOf("loc30",
+                            "EV = {} "
+                            "function loc30_SelectDice() EV[#EV + 1] = 'select' end "
+                            "function loc30_MoveDice(run) EV[#EV + 1] = 'move:' .. tostring(run) end "
+                            "function loc30_NoSteps() EV[#EV + 1] = 'nosteps' end "
+                            "function loc30_VarkoKick(combo) EV[#EV + 1] = 'kick:' .. tostring(combo) end "
+                            "function loc30_ZelmoCast() EV[#EV + 1] = 'cast' end "
+                            "function loc30_ZelmoDie() EV[#EV + 1] = 'die' end",
+                            draw));
     }
     static std::string Events() { return Eval("table.concat(EV, ' ')"); }
     static void ClearEvents() { Lua("EV = {}"); }

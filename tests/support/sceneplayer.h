@@ -215,8 +215,8 @@ protected:
 
     // The scene entered, its dialogs clicked away, the script run (handlers that record the
     // mini-game's events), then the mini-game started and passes made until its mode has come.
-    ::testing::AssertionResult EnterMiniGame(const char* scene, const std::string& script = "",
-                                             bool draw = false)
+    ::testing::AssertionResult EnterMiniGameOf(const char* scene, const std::string& script = "",
+                                               bool draw = false)
     {
         if (!EnterScene(scene, draw))
             return ::testing::AssertionFailure() << "could not enter " << scene;
