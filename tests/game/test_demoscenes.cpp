@@ -1,6 +1,7 @@
 // Every location of the generated demo data entered through the script host: it loads from its
 // files without a complaint in the log, starts, and its actors and scene objects are in place.
 #ifdef VP3_DEMO_DIR
+#include "engine/graphics/crenderdevice.h"
 #include "game/locations/scenetable.h"
 #include "scene_fixture.h"
 #include "support/logcapture.h"
@@ -43,6 +44,66 @@ TEST_P(DemoSceneTest, LoadsAndStartsCleanly)
         for (const char* bad : {"failed to", "can't find", "error during execution", "arguments error",
                                 "not found", "can't start", "invalid sound"})
             EXPECT_EQ(line.find(bad), std::string::npos) << line;
+}
+
+// The pixels in which two frames of one size differ.
+size_t Differing(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
+    return n;
+}
+
+// The game's frame drawn again at the same moment (nothing updates, the clocks stand still).
+std::vector<DWORD> Redraw()
+{
+    CRenderDevice::Clear(3, 0, 1.0f, 0);
+    CRenderDevice::BeginScene();
+    CGameApp::Render();
+    CRenderDevice::EndScene();
+    CRenderDevice::Present(nullptr);
+    std::vector<DWORD> pixels;
+    UINT w = 0, h = 0;
+    EXPECT_TRUE(TestD3DReadFrame(pixels, w, h));
+    return pixels;
+}
+
+// Each actor of the scene draws into the frame where the player sees it: shown alone, it
+// changes pixels of the frame drawn at the same moment with every actor hidden. With
+// DEMO_FRAMES naming a folder, the frame with every actor shown is written there.
+TEST_P(DemoSceneTest, EveryActorShowsInTheFrame)
+{
+    UseDemoData();
+    ASSERT_TRUE(Start());
+    Pass(10);
+    Lua(std::string("StartLocation('") + GetParam() + "')");
+    Pass(25);
+    CVP3Location* l = Location();
+    ASSERT_NE(l, nullptr);
+    std::vector<CActor*> actors;
+    for (int i = 0; i < CVP3Location::MAX_ACTORS; ++i)
+        if (CActor* actor = l->GetActor(i))
+            actors.push_back(actor);
+    // Every actor shown for a pass, so that those the script keeps hidden are posed too; then
+    // the frames of one moment with the actors shown or hidden.
+    for (CActor* actor : actors)
+        actor->SetVisible(true);
+    Pass();
+    auto frameWith = [&](const CActor* shown, bool all = false)
+    {
+        for (CActor* actor : actors)
+            actor->SetVisible(all || actor == shown);
+        return Redraw();
+    };
+    const std::vector<DWORD> none = frameWith(nullptr);
+    for (CActor* actor : actors)
+        EXPECT_GT(Differing(frameWith(actor), none), 100u) << actor->GetName() << " does not show";
+    if (const char* folder = getenv("DEMO_FRAMES"))
+    {
+        frameWith(nullptr, true);
+        EXPECT_TRUE(TestD3DWritePng((std::string(folder) + "/" + GetParam() + "_actors.png").c_str()));
+    }
 }
 
 std::vector<const char*> Locations()

@@ -1,5 +1,7 @@
 // Location 28 and its key order in the game on the demo data: the presses and their judging, the
 // lamps, the hover and the spinner, and the scene played headless to the next one, won and skipped.
+#include "engine/gui/cguiwindow.h"
+#include "engine/gui/ctextctrl.h"
 #include "game/coverlaysprite.h"
 #include "game/locations/cvp3lock28.h"
 #include "support/solvers.h"
@@ -26,6 +28,22 @@ protected:
     static std::string Events() { return Eval("table.concat(EV, ' ')"); }
     static uint32_t Offset(uint32_t key) { return Game().GetKey(key)->GetFrameIndex(); }
 };
+
+// The player learns the order from the mini-game's info text alone: its digits, read in turn,
+// are the keys of the required order (each key's picture shows its number).
+TEST_F(Lock28Play, TheInfoTextNamesTheKeysInTheRequiredOrder)
+{
+    EnterKeys();
+    const CTextCtrl* info =
+        CGameApp::GetCurrentLocation()->GetMiniGameWindow()->FindControlAs<CTextCtrl>("info");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->GetText(), nullptr);
+    std::vector<int32_t> digits;
+    for (const WCHAR* c = info->GetText(); *c; ++c)
+        if (*c >= u'0' && *c <= u'9')
+            digits.push_back(int32_t(*c - u'0'));
+    EXPECT_EQ(digits, std::vector<int32_t>(REQUIRED_ORDER, REQUIRED_ORDER + KEYS));
+}
 
 TEST_F(Lock28Play, AWrongOrderIsUndoneHalfASecondAfterTheLastPress)
 {

@@ -6,6 +6,7 @@
 #include "tools/mkdemo/pictures.h"
 
 #include <cmath>
+#include <string>
 
 namespace mkdemo
 {
@@ -46,7 +47,7 @@ Canvas SpinnerFrame(uint32_t i)
     return c;
 }
 
-// The play area: the key positions with their order left open; the rule is in the info text.
+// The play area: the key positions with their order left open; the order is in the info text.
 Canvas PlayArea()
 {
     Canvas game(641, 458);
@@ -55,6 +56,15 @@ Canvas PlayArea()
     for (const OverlaySpriteDesc& k : Lock29::KEY_RECORDS)
         game.StrokeEllipse(k.position.x + 30, k.position.y + 30, 31, 31, 2, 0xFF806060u);
     return game;
+}
+
+// The rule with the order the keys must be turned in, by the numbers their pictures show.
+std::string InfoText()
+{
+    std::string order;
+    for (uint32_t i = 0; i < Lock29::KEYS; i++)
+        order += (i ? ", " : "") + std::to_string(Lock29::REQUIRED_ORDER[i]);
+    return "Turn the five keys in this order: " + order + ".";
 }
 } // namespace
 
@@ -78,6 +88,7 @@ MKDEMO_SCENE("loc28")
 
 MKDEMO_AREA("loc28")
 {
+    set.AddString("loc29_minigame_string", InfoText());
     SheetBuilder sheet;
     for (uint32_t i = 0; i < Lock29::KEYS; i++)
     {

@@ -9,7 +9,6 @@ namespace
 {
 const int GAP = 6; // pixels kept between two hidden objects
 const int MIN_SIDE = 12;
-const int STRIP_TOP = 690;
 
 struct Box
 {
@@ -61,13 +60,19 @@ void Separate(std::vector<Box>& boxes, const std::vector<bool>& fixed)
 }
 } // namespace
 
+SceneCamera SceneCameraOf(const LocationCamera& g)
+{
+    SceneCamera c;
+    c.eye[0] = g.eye.x, c.eye[1] = g.eye.y, c.eye[2] = g.eye.z;
+    c.target[0] = g.target.x, c.target[1] = g.target.y, c.target[2] = g.target.z;
+    c.fov = g.fov;
+    c.nearPlane = g.nearPlane, c.farPlane = g.farPlane;
+    return c;
+}
+
 void TableContent(SceneContent& content, const LocationDesc& desc, const TableArt& art)
 {
-    const LocationCamera& c = desc.camera;
-    content.camera.eye[0] = c.eye.x, content.camera.eye[1] = c.eye.y, content.camera.eye[2] = c.eye.z;
-    content.camera.target[0] = c.target.x, content.camera.target[1] = c.target.y,
-    content.camera.target[2] = c.target.z;
-    content.camera.fov = c.fov;
+    content.camera = SceneCameraOf(desc.camera);
 
     std::vector<Box> boxes;
     std::vector<bool> fixed;

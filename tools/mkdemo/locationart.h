@@ -35,6 +35,9 @@ struct TableArt
 
 void TableContent(SceneContent& content, const LocationDesc& desc, const TableArt& art = {});
 
+// A location's or mini-game's camera as the demo's camera math takes it.
+SceneCamera SceneCameraOf(const LocationCamera& camera);
+
 // The hidden objects a script must find: every one without the flag to be added when found,
 // in table order.
 std::vector<std::string> TableTargets(const LocationDesc& desc);

@@ -34,15 +34,6 @@ void AddMiniGameFigure(DemoSet& set, const std::string& actFile, const std::stri
         set.AddFile(f.name == prefix + ".act" ? actFile + ".act" : f.name, f.bytes);
 }
 
-SceneCamera SceneCameraOf(const LocationCamera& g)
-{
-    SceneCamera c;
-    c.eye[0] = g.eye.x, c.eye[1] = g.eye.y, c.eye[2] = g.eye.z;
-    c.target[0] = g.target.x, c.target[1] = g.target.y, c.target[2] = g.target.z;
-    c.fov = g.fov;
-    return c;
-}
-
 std::array<float, 3> ControlRayPoint(const SceneCamera& camera, float cx, float cy, float distance)
 {
     float d[3];

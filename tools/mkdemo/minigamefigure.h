@@ -5,8 +5,8 @@
 //
 //     AddMiniGameFigure(set, "bull24", "bull_loc24", "bull", {Track("idle1", 1.0f), ...}, feet);
 
-#include "game/locations/locationtables.h"
 #include "tools/lib/actorfigure.h"
+#include "tools/mkdemo/locationart.h"
 #include "tools/mkdemo/mkdemo.h"
 #include "tools/mkdemo/scenecontent.h"
 
@@ -28,8 +28,6 @@ void AddMiniGameFigure(DemoSet& set, const std::string& actFile, const std::stri
                        const std::string& label, std::vector<vp3tools::FigureAnimation> tracks,
                        const std::array<float, 3>& feet, float height = 0.8f);
 
-// A mini-game's camera as the demo's camera math takes it.
-SceneCamera SceneCameraOf(const LocationCamera& camera);
 // The point at distance along the camera's ray through a pixel of a mini-game's control (641 x 458):
 // its 3D is the full-screen view squeezed into the control.
 std::array<float, 3> ControlRayPoint(const SceneCamera& camera, float cx, float cy, float distance);

@@ -44,12 +44,17 @@ struct ZoneArt
     float marker[3] = {0, 0, 0}; // (0, 0, 0): no marker
 };
 
-// The scene camera: eye, target and vertical field of view (provisional until the scene's own).
+// The inventory strip covers the frame below this row.
+const int STRIP_TOP = 690;
+
+// The scene camera: eye, target, vertical field of view and the depths it draws between
+// (provisional until the scene's own; the planes are those of the data-driven location).
 struct SceneCamera
 {
     float eye[3] = {0.0f, 0.9f, 3.2f};
     float target[3] = {0.0f, 0.5f, 0.0f};
     float fov = 0.6024178f;
+    float nearPlane = 0.1f, farPlane = 100.0f;
 };
 
 struct SceneContent
@@ -83,6 +88,18 @@ void ViewRay(const SceneCamera& camera, float px, float py, float out[3]);
 // Where the camera's ray through a render-target pixel meets the ground plane y = 0; false when
 // it does not (the ray runs level or upwards).
 bool GroundPoint(const SceneCamera& camera, float px, float py, float out[3]);
+// The render-target pixel a world point shows at, and its depth along the view; false for a
+// point at or behind the eye.
+bool ScreenPoint(const SceneCamera& camera, const float p[3], float& px, float& py, float& depth);
+// The least depth the camera shows: the device clips nearer than 2 n f / (n + f).
+float NearestShown(const SceneCamera& camera);
+// Whether an upright figure of that height standing at feet shows whole in the frame above the
+// inventory strip, at depths the camera shows.
+bool FigureInView(const SceneCamera& camera, const float feet[3], float height);
+// Where such a figure stands to show at a pixel: on the ground under it where that is in view,
+// else on the pixel's ray midway between the depths shown, its middle on the ray (moved up or
+// down as far as it needs to clear the frame's top and the strip).
+void FigureFeet(const SceneCamera& camera, float px, float py, float height, float feet[3]);
 } // namespace mkdemo
 
 #define MKDEMO_SCENE(scene)                                                                                  \

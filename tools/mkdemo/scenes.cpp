@@ -79,25 +79,92 @@ std::vector<std::string> ItemRows(const SceneContent& content)
     return rows;
 }
 
-void ViewRay(const SceneCamera& c, float px, float py, float d[3])
+namespace
 {
-    // The camera's axes as the engine's look-at builds them (up (0, 1, 0)), and the ray through
-    // the pixel as its unprojection does, with the 1024 x 768 aspect.
-    float f[3] = {c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]};
-    auto normalize = [](float v[3])
+const float FRAME_MARGIN = 4.0f;
+
+// The camera's axes as the engine's look-at builds them (up (0, 1, 0)): forward, right, up, and
+// the projection's scales with the 1024 x 768 aspect.
+struct CameraAxes
+{
+    float f[3], r[3], u[3];
+    float xs, ys;
+
+    explicit CameraAxes(const SceneCamera& c)
+        : f{c.target[0] - c.eye[0], c.target[1] - c.eye[1], c.target[2] - c.eye[2]}, r{}, u{}
+    {
+        Normalize(f);
+        r[0] = f[2], r[1] = 0.0f, r[2] = -f[0];
+        Normalize(r);
+        u[0] = f[1] * r[2] - f[2] * r[1], u[1] = f[2] * r[0] - f[0] * r[2], u[2] = f[0] * r[1] - f[1] * r[0];
+        ys = 1.0f / std::tan(c.fov * 0.5f);
+        xs = ys * float(SCREEN_HEIGHT) / float(SCREEN_WIDTH);
+    }
+    static void Normalize(float v[3])
     {
         float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
         if (l > 0)
             v[0] /= l, v[1] /= l, v[2] /= l;
-    };
-    normalize(f);
-    float r[3] = {f[2], 0.0f, -f[0]};
-    normalize(r);
-    float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
-    float ys = 1.0f / std::tan(c.fov * 0.5f), xs = ys * float(SCREEN_HEIGHT) / float(SCREEN_WIDTH);
-    float dx = (2.0f * px / SCREEN_WIDTH - 1.0f) / xs, dy = -(2.0f * py / SCREEN_HEIGHT - 1.0f) / ys;
+    }
+    static float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+};
+} // namespace
+
+void ViewRay(const SceneCamera& c, float px, float py, float d[3])
+{
+    // The ray through the pixel as the engine's unprojection makes it.
+    const CameraAxes a(c);
+    float dx = (2.0f * px / SCREEN_WIDTH - 1.0f) / a.xs, dy = -(2.0f * py / SCREEN_HEIGHT - 1.0f) / a.ys;
     for (int i = 0; i < 3; i++)
-        d[i] = dx * r[i] + dy * u[i] + f[i];
+        d[i] = dx * a.r[i] + dy * a.u[i] + a.f[i];
+}
+
+bool ScreenPoint(const SceneCamera& c, const float p[3], float& px, float& py, float& depth)
+{
+    const CameraAxes a(c);
+    const float v[3] = {p[0] - c.eye[0], p[1] - c.eye[1], p[2] - c.eye[2]};
+    depth = CameraAxes::Dot(v, a.f);
+    if (depth <= 1e-6f)
+        return false;
+    px = (CameraAxes::Dot(v, a.r) * a.xs / depth + 1.0f) * 0.5f * SCREEN_WIDTH;
+    py = (1.0f - CameraAxes::Dot(v, a.u) * a.ys / depth) * 0.5f * SCREEN_HEIGHT;
+    return true;
+}
+
+float NearestShown(const SceneCamera& c)
+{
+    // The projection maps depth to [-1, 1] and the device clips below 0.
+    return 2.0f * c.nearPlane * c.farPlane / (c.nearPlane + c.farPlane);
+}
+
+bool FigureInView(const SceneCamera& c, const float feet[3], float height)
+{
+    const float head[3] = {feet[0], feet[1] + height, feet[2]};
+    for (const float* p : {feet, head})
+    {
+        float px, py, depth;
+        if (!ScreenPoint(c, p, px, py, depth) || depth < NearestShown(c) || depth > c.farPlane || px < 0.0f ||
+            px > SCREEN_WIDTH || py < 0.0f || py > float(STRIP_TOP))
+            return false;
+    }
+    return true;
+}
+
+void FigureFeet(const SceneCamera& c, float px, float py, float height, float feet[3])
+{
+    if (GroundPoint(c, px, py, feet) && FigureInView(c, feet, height))
+        return;
+    // Its middle on the ray, kept clear of the frame's top and of the strip. The ray's component
+    // along the view is 1: its parameter is the depth.
+    const float depth = (NearestShown(c) + c.farPlane) * 0.5f;
+    const float half = height * 0.5f * CameraAxes(c).ys / depth * SCREEN_HEIGHT * 0.5f;
+    py = std::clamp(py, half + FRAME_MARGIN,
+                    std::max(half + FRAME_MARGIN, float(STRIP_TOP) - half - FRAME_MARGIN));
+    float d[3];
+    ViewRay(c, px, py, d);
+    for (int i = 0; i < 3; i++)
+        feet[i] = c.eye[i] + d[i] * depth;
+    feet[1] -= height * 0.5f;
 }
 
 bool GroundPoint(const SceneCamera& c, float px, float py, float out[3])
@@ -291,6 +358,10 @@ float RowX(size_t i, size_t n)
     return -1.2f + 2.4f * (float(i) + 0.5f) / float(n);
 }
 
+// The height at which an actor's row runs across the screen where the row of the provisional
+// camera lies out of the scene camera's view: in the lower half, above the inventory strip.
+const float ACTOR_ROW_Y = 560.0f;
+
 // Box figures with their idle, talk and action tracks and the name on the chest.
 void WriteActors(DemoSet& set, const std::string& scene, const SceneContent& content)
 {
@@ -303,14 +374,19 @@ void WriteActors(DemoSet& set, const std::string& scene, const SceneContent& con
         vp3tools::FigureDesc figure;
         figure.name = file;
         figure.height = 0.6f + 0.4f * float(DemoSet::Seed(file) % 100) / 100.0f;
-        figure.feet = {RowX(i, actors.size()), 0.0f, 0.0f};
+        // Under the zone of its name, else in a row across the view; where the scene's camera
+        // does not show it there, at the same place on the screen within the camera's planes.
+        float feet[3] = {RowX(i, actors.size()), 0.0f, 0.0f};
+        float px = SCREEN_WIDTH * (float(i) + 0.5f) / float(actors.size()), py = ACTOR_ROW_Y;
         for (const ZoneArt& z : content.zones)
-        {
-            float at[3];
-            if (z.name == actors[i].name &&
-                GroundPoint(content.camera, (z.x0 + z.x1) * 0.5f, (z.y0 + z.y1) * 0.5f, at))
-                figure.feet = {at[0], at[1], at[2]};
-        }
+            if (z.name == actors[i].name)
+            {
+                px = (z.x0 + z.x1) * 0.5f, py = (z.y0 + z.y1) * 0.5f;
+                GroundPoint(content.camera, px, py, feet);
+            }
+        if (!FigureInView(content.camera, feet, figure.height))
+            FigureFeet(content.camera, px, py, figure.height, feet);
+        figure.feet = {feet[0], feet[1], feet[2]};
         figure.color = NameColor(file);
         // The spray of location 01 follows the extinguisher's sixth bone, at its nozzle.
         if (std::string(actors[i].name) == "extinguisher")

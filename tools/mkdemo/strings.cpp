@@ -57,7 +57,6 @@ MKDEMO_AREA("strings")
          "Kick when the marker is in the middle of the scale: seven good kicks win."},
         {"loc27_minigame_string",
          "A click switches a ball and the balls joined to it. Light them all, four times, to win."},
-        {"loc29_minigame_string", "Turn the five keys in the right order."},
         {"loc31_minigame_string",
          "Swap two neighbouring dice to line up three or more. Stars strike Zelmo: defeat him."},
     };
