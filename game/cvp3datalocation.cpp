@@ -300,18 +300,7 @@ void CVP3DataLocation::Update(float dt)
 
 void CVP3DataLocation::Render()
 {
-    if (m_pSceneWnd && m_pSceneWnd->IsActive())
-    {
-        QueueOverlaySprites();
-        QueueHiddenObjects();
-        m_pSceneWnd->Render();
-        RenderItem item;
-        SetupLights(item);
-        QueueActors(item);
-        QueueActiveObjects(item);
-        QueueEmitters(item);
-        CRenderQueue::RenderObjects();
-    }
+    RenderScenePart();
     RenderMiniGameWindows();
 }
 

@@ -53,7 +53,7 @@ public:
     void SetMode(uint32_t mode) override;
 
     void SetupCamera();
-    void SetupLights(RenderItem& item);
+    void SetupLights(RenderItem& item) override;
 
     // The table as read by the last Load.
     uint32_t GetHiddenCount() const { return m_uHiddenCount; }

@@ -365,6 +365,26 @@ void CVP3Location::QueueHiddenObjects()
             object->Queue();
 }
 
+void CVP3Location::SetupLights(RenderItem&)
+{
+}
+
+bool CVP3Location::RenderScenePart()
+{
+    if (!m_pSceneWnd || !m_pSceneWnd->IsActive())
+        return false;
+    QueueOverlaySprites();
+    QueueHiddenObjects();
+    m_pSceneWnd->Render();
+    RenderItem item;
+    SetupLights(item);
+    QueueActors(item);
+    QueueActiveObjects(item);
+    QueueEmitters(item);
+    CRenderQueue::RenderObjects();
+    return true;
+}
+
 void CVP3Location::QueueActors(RenderItem& item)
 {
     for (CActor* actor : m_pActors)

@@ -111,6 +111,12 @@ protected:
     void QueueActiveObjects(RenderItem& item);
     void QueueEmitters(RenderItem& item);
     void RenderMiniGameWindows();
+    // The scene's lights for its 3D items (into the item's slots, with the ambient colour); by
+    // default the item's own.
+    virtual void SetupLights(RenderItem& item);
+    // The scene part of a render: queued sprites, the scene window, the lit 3D items, all drawn.
+    // False (nothing drawn) while the scene window is off.
+    bool RenderScenePart();
 
     // A host's fade into its mini-game and back, after the scene part of its update: the fade
     // and the "background" of the fade window, the windows' updates and at most one change of

@@ -12,6 +12,7 @@
 #include "engine/graphics/renderitem.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
+#include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 #include "game/scriptvalue.h"
 
@@ -107,8 +108,7 @@ float FlashFraction(float average)
 
 uint32_t FlashColor(float timer)
 {
-    const uint32_t b = ClampByte(TruncToInt(timer / FLASH_TIME * 255.0f));
-    return b << 24 | b << 16 | b << 8 | b;
+    return FlashGrey(timer, FLASH_TIME);
 }
 } // namespace Lock03
 
@@ -370,15 +370,6 @@ void CVP3Lock03_MiniGame::Render()
 void CVP3Lock03_MiniGame::RenderHud()
 {
     RenderClock();
-    if (!m_pGauge)
-        return;
-    m_pGauge->RenderPart(CVec2(1.0f, GaugeFraction(m_fAverage)));
-    if (m_fFlashTimer > 0.0f)
-    {
-        m_pGauge->SetFlags(CBaseSprite::FLAG_ADDITIVE);
-        m_pGauge->SetColor(CColor(FlashColor(m_fFlashTimer)));
-        m_pGauge->RenderPart(CVec2(1.0f, FlashFraction(m_fAverage)));
-        m_pGauge->SetFlags(0);
-        m_pGauge->SetColor(CColor(0xFFFFFFFFu));
-    }
+    RenderGauge(m_pGauge, GaugeFraction(m_fAverage), m_fFlashTimer, FlashFraction(m_fAverage),
+                FlashColor(m_fFlashTimer));
 }

@@ -11,6 +11,7 @@
 #include "engine/gui/cimagebtnctrl.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
+#include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 
 #include <cstdio>
@@ -74,8 +75,7 @@ float FlashFraction(float remaining)
 
 uint32_t FlashColor(float timer)
 {
-    const uint32_t b = ClampByte(TruncToInt(timer / FLASH_TIME * 255.0f));
-    return b << 24 | b << 16 | b << 8 | b;
+    return FlashGrey(timer, FLASH_TIME);
 }
 } // namespace Lock07
 
@@ -370,15 +370,6 @@ void CVP3Lock07_MiniGame::Render()
 void CVP3Lock07_MiniGame::RenderHud()
 {
     RenderClock();
-    if (!m_pGauge)
-        return;
-    m_pGauge->RenderPart(CVec2(1.0f, GaugeFraction(m_fRemaining)));
-    if (m_fFlashTimer > 0.0f)
-    {
-        m_pGauge->SetFlags(CBaseSprite::FLAG_ADDITIVE);
-        m_pGauge->SetColor(CColor(FlashColor(m_fFlashTimer)));
-        m_pGauge->RenderPart(CVec2(1.0f, FlashFraction(m_fRemaining)));
-        m_pGauge->SetFlags(0);
-        m_pGauge->SetColor(CColor(0xFFFFFFFFu));
-    }
+    RenderGauge(m_pGauge, GaugeFraction(m_fRemaining), m_fFlashTimer, FlashFraction(m_fRemaining),
+                FlashColor(m_fFlashTimer));
 }

@@ -299,22 +299,6 @@ bool CVP3LockBase::UpdateMiniGameCycle(float dt)
     return !m_pMiniGame || CVP3Location::UpdateMiniGameCycle(dt, *m_pMiniGame);
 }
 
-bool CVP3LockBase::RenderScenePart()
-{
-    if (!IsSceneShown())
-        return false;
-    QueueOverlaySprites();
-    QueueHiddenObjects();
-    m_pSceneWnd->Render();
-    RenderItem item;
-    SetupLights(item);
-    QueueActors(item);
-    QueueActiveObjects(item);
-    QueueEmitters(item);
-    CRenderQueue::RenderObjects();
-    return true;
-}
-
 void CVP3LockBase::PutLights(RenderItem& item, CBaseLightSource* const* lights, uint32_t count,
                              uint32_t ambient)
 {

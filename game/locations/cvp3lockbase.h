@@ -20,8 +20,9 @@
 //   - Update: UpdateScenePart (or its steps where the location adds work between them), then
 //     UpdateMiniGameCycle, then UpdateCursor; return at once whenever a step says false (a
 //     script switched the scene: nothing of this location may be touched).
-//   - Render: RenderScenePart, RenderMiniGameWindows, then RenderMiniGameHud while the mini-game
-//     window is shown; a mini-game that draws more than the clock bar overrides the hud.
+//   - Render: RenderScenePart (of CVP3Location), RenderMiniGameWindows, then RenderMiniGameHud
+//     while the mini-game window is shown; a mini-game that draws more than the clock bar
+//     overrides the hud.
 // - SetupLights fills the item's light slots from function-local static lights (the helpers
 //   below), and sets the ambient colour.
 // - Enter the class's create function in the scene table (scenetable.cpp).
@@ -46,7 +47,7 @@ public:
 
     // Places the shared scene camera at the location's view (every scene update).
     void SetupCamera();
-    virtual void SetupLights(RenderItem& item) = 0;
+    void SetupLights(RenderItem& item) override = 0;
     // Stops the mini-game; with input locked the cursor shows its wait animation.
     void StopMiniGame();
 
@@ -100,10 +101,6 @@ protected:
     bool UpdateScenePart(float dt);
     // The fade, the mini-game window and at most one mode change.
     bool UpdateMiniGameCycle(float dt);
-
-    // The scene part of the render: queued sprites, the scene window, the lit 3D items, all
-    // drawn. False while the scene window is off.
-    bool RenderScenePart();
 
     // SetupLights helpers: the lights into the item's slots from slot 0 (the others null), and
     // the ambient colour.

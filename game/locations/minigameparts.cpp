@@ -1,9 +1,12 @@
 #include "game/locations/minigameparts.h"
 
+#include "engine/ecore/ccolor.h"
 #include "engine/ecore/cmemmanager.h"
+#include "engine/ecore/mathutils.h"
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/cmeshinstance.h"
 #include "engine/graphics/crenderqueue.h"
+#include "engine/graphics/csprite.h"
 #include "engine/graphics/renderitem.h"
 #include "game/cactor.h"
 #include "game/coverlaysprite.h"
@@ -81,4 +84,24 @@ void SetOverlayAlpha(COverlaySprite* sprite, float alpha)
 {
     if (sprite)
         sprite->SetAlpha(alpha);
+}
+
+uint32_t FlashGrey(float timer, float length)
+{
+    const uint32_t b = ClampByte(TruncToInt(timer / length * 255.0f));
+    return b << 24 | b << 16 | b << 8 | b;
+}
+
+void RenderGauge(CSprite* gauge, float fraction, float flashTimer, float flashFraction, uint32_t flashColor)
+{
+    if (!gauge)
+        return;
+    gauge->RenderPart(CVec2(1.0f, fraction));
+    if (flashTimer <= 0.0f)
+        return;
+    gauge->SetFlags(CBaseSprite::FLAG_ADDITIVE);
+    gauge->SetColor(CColor(flashColor));
+    gauge->RenderPart(CVec2(1.0f, flashFraction));
+    gauge->SetFlags(0);
+    gauge->SetColor(CColor(0xFFFFFFFFu));
 }

@@ -11,6 +11,7 @@ class CActor;
 class CVec2;
 class CFramesHolder;
 class COverlaySprite;
+class CSprite;
 struct OverlaySpriteDesc;
 struct RenderItem;
 
@@ -33,3 +34,9 @@ void RenderOverlay(COverlaySprite* sprite);
 void StartOverlayEffect(COverlaySprite* sprite, uint32_t effect, float duration);
 void SetOverlayFrame(COverlaySprite* sprite, uint32_t index);
 void SetOverlayAlpha(COverlaySprite* sprite, float alpha);
+
+// The grey of a gauge's flash, the same in every channel: full at the flash's length, 0 at its end.
+uint32_t FlashGrey(float timer, float length);
+// A gauge filled to its fraction and, while its flash runs, the flash's part added over it in
+// the flash's colour; nothing for a missing gauge.
+void RenderGauge(CSprite* gauge, float fraction, float flashTimer, float flashFraction, uint32_t flashColor);

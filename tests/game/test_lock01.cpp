@@ -1,6 +1,8 @@
 // Location 01, its piece puzzle and the tutorial hint: the puzzle's rules, pieces that drop only on
 // their own targets, the arrow following the script's steps, and the scene played headless on the
-// demo data, won and skipped.
+// demo data, won and skipped (the plays from its start, won and skipped, and the scene switches
+// inside its events stand in the hosts' table of test_hostplay.cpp, with what this file adds to
+// them).
 #include "engine/gui/cguiwindow.h"
 #include "game/coverlaysprite.h"
 #include "engine/graphics/cmeshinstance.h"
@@ -108,25 +110,6 @@ protected:
         Step();
     }
 };
-
-TEST_F(Lock01Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc01"));
-    if (!CanPlayTo("loc03"))
-        GTEST_SKIP() << "the game cannot reach loc03 yet";
-    EXPECT_TRUE(PlayTo("loc03", [this] { SolveLoc01(); }));
-    EXPECT_TRUE(LeftFor("loc01", "loc03", true));
-}
-
-TEST_F(Lock01Play, SkipsTheMiniGameAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc01"));
-    if (!CanPlayTo("loc03"))
-        GTEST_SKIP() << "the game cannot reach loc03 yet";
-    EXPECT_TRUE(PlayTo(
-        "loc03", [this] { SolveLoc01(); }, true));
-    EXPECT_TRUE(LeftFor("loc01", "loc03", false));
-}
 
 TEST_F(Lock01Play, APieceDropsOnlyOnItsOwnTargetElseItReturnsToTheTopOfThePile)
 {
@@ -245,15 +228,5 @@ TEST_F(Lock01Play, TheExtinguishersSprayFollowsItsSixthBoneAlongTheBonesFirstAxi
     EXPECT_EQ(spray->GetTransform(), &m);
 }
 
-TEST_F(Lock01Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
-{
-    for (const char* event :
-         {"loc01_MiniGameTakeObject", "loc01_MiniGameDropObject", "onMiniGameWin", "loc01_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc01", event, [this] { SolveLoc01(); }));
-        Stop();
-    }
-}
 #endif
 } // namespace

@@ -1,6 +1,8 @@
-// Location 03 and its water-hose mini-game: the fires' rules, the aim and the hose, the spray
-// with its mouse lock (only the movement steers, also where the pointer cannot be warped), and
-// the scene played headless on the demo data, won and skipped.
+// Location 03 and its water-hose mini-game: the fires' rules, the aim and the hose, the spray with
+// its mouse lock (only the movement steers, also where the pointer cannot be warped), and the scene
+// played headless on the demo data, won and skipped (the plays from its start, won and skipped, and
+// the scene switches inside its events stand in the hosts' table of test_hostplay.cpp, with what
+// this file adds to them).
 #include "engine/ecore/cmouse.h"
 #include "game/locations/cvp3lock03.h"
 #include "game/locations/minigameutil.h"
@@ -130,16 +132,6 @@ TEST_F(Lock03Play, PlaysFromItsStartToTheNextSceneSteeringByRelativeMotion)
     EXPECT_TRUE(PlayTo("loc05", [this] { SolveLoc03(); }));
     EXPECT_TRUE(LeftFor("loc03", "loc05", true));
     EXPECT_FALSE(TestPointerRelative()) << "the pointer is free again";
-}
-
-TEST_F(Lock03Play, SkipsTheMiniGameAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc03"));
-    if (!CanPlayTo("loc05"))
-        GTEST_SKIP() << "the game cannot reach loc05 yet";
-    EXPECT_TRUE(PlayTo(
-        "loc05", [this] { SolveLoc03(); }, true));
-    EXPECT_TRUE(LeftFor("loc03", "loc05", false));
 }
 
 TEST_F(Lock03Play, TheSprayLocksTheMouseAndOnlyItsMovementSteers)

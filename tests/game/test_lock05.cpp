@@ -1,5 +1,7 @@
-// Location 05 and its mold-catching mini-game: the blob's physics, the jar, the spawn schedule
-// and the scene's twitching mold, and the scene played headless on the demo data, won and skipped.
+// Location 05 and its mold-catching mini-game: the blob's physics, the jar, the spawn schedule and
+// the scene's twitching mold, and the scene played headless on the demo data, won and skipped (the
+// plays from its start, won and skipped, and the scene switches inside its events stand in the
+// hosts' table of test_hostplay.cpp, with what this file adds to them).
 #include "engine/ecore/crandom.h"
 #include "engine/graphics/cframesholder.h"
 #include "engine/graphics/csprite.h"
@@ -149,25 +151,6 @@ protected:
     }
 };
 
-TEST_F(Lock05Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc05"));
-    if (!CanPlayTo("loc07"))
-        GTEST_SKIP() << "the game cannot reach loc07 yet";
-    EXPECT_TRUE(PlayTo("loc07", [this] { SolveLoc05(); }));
-    EXPECT_TRUE(LeftFor("loc05", "loc07", true));
-}
-
-TEST_F(Lock05Play, SkipsTheMiniGameAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc05"));
-    if (!CanPlayTo("loc07"))
-        GTEST_SKIP() << "the game cannot reach loc07 yet";
-    EXPECT_TRUE(PlayTo(
-        "loc07", [this] { SolveLoc05(); }, true));
-    EXPECT_TRUE(LeftFor("loc05", "loc07", false));
-}
-
 TEST_F(Lock05Play, BlobsGrowOneAtATimeAndOnlyOnceEveryOtherFalls)
 {
     ASSERT_TRUE(EnterMiniGameOf("loc05"));
@@ -240,15 +223,9 @@ TEST_F(Lock05Play, TheSceneMoldTwitchesOneTwoOneEveryFewSeconds)
     EXPECT_EQ(patch->GetFrame(), 35u + patch->GetFrameIndex());
 }
 
-TEST_F(Lock05Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
+// A blob let fall to the floor: the death event (the others stand in the hosts' table).
+TEST_F(Lock05Play, ASceneSwitchInsideTheMoldDeathLeavesNothingDangling)
 {
-    for (const char* event : {"loc05_MiniGameMoldDrop", "loc05_MiniGameMoldJump",
-                              "loc05_MiniGameMoldInBasket", "onMiniGameWin", "loc05_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc05", event, [this] { SolveLoc05(); }));
-        Stop();
-    }
     EXPECT_TRUE(SwitchesInside("loc05", "loc05_MiniGameMoldDie", [this] { MissStep(); }));
 }
 #endif

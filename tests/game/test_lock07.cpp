@@ -1,5 +1,7 @@
 // Location 07 and its rat-swatting mini-game: the rules on their pinned outcomes, and the scene
-// played headless on the demo data, won and skipped.
+// played headless on the demo data, won and skipped (the plays from its start, won and skipped, and
+// the scene switches inside its events stand in the hosts' table of test_hostplay.cpp, with what
+// this file adds to them).
 #include "game/locations/cvp3lock07.h"
 #include "support/solvers.h"
 
@@ -92,24 +94,6 @@ protected:
     }
 };
 
-TEST_F(Lock07Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc07"));
-    if (!CanPlayTo("com02"))
-        GTEST_SKIP() << "the game cannot reach com02 yet";
-    EXPECT_TRUE(PlayTo("com02", [this] { SolveLoc07(); }));
-    EXPECT_TRUE(LeftFor("loc07", "com02", true));
-}
-
-TEST_F(Lock07Play, SkipsTheMiniGameAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc07"));
-    if (!CanPlayTo("com02"))
-        GTEST_SKIP() << "the game cannot reach com02 yet";
-    EXPECT_TRUE(PlayTo(
-        "com02", [this] { SolveLoc07(); }, true));
-    EXPECT_TRUE(LeftFor("loc07", "com02", false));
-}
 TEST_F(Lock07Play, OnlyASwingCloseToARatThatIsOutShocksIt)
 {
     ASSERT_TRUE(EnterScene("loc07"));
@@ -151,17 +135,5 @@ TEST_F(Lock07Play, OnlyASwingCloseToARatThatIsOutShocksIt)
     EXPECT_FLOAT_EQ(g.GetRemaining(), 1.0f - SHOCK_STEP);
 }
 
-// Each event the mini-game raises (and the win and finish events around it) switching the scene
-// leaves nothing of the host in use.
-TEST_F(Lock07Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
-{
-    for (const char* event : {"loc07_MiniGameRatAction", "loc07_MiniGameMuhoboikaAction",
-                              "loc07_MiniGameRatShock", "onMiniGameWin", "loc07_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc07", event, [this] { SolveLoc07(); }));
-        Stop();
-    }
-}
 #endif
 } // namespace

@@ -1,5 +1,7 @@
 // Location 09 and its spider maze played headless on the demo data: won along the demo's route,
-// skipped, and every event of the maze switching the scene from inside the mini-game.
+// skipped, and every event of the maze switching the scene from inside the mini-game (the plays
+// from its start, won and skipped, and the scene switches inside its events stand in the hosts'
+// table of test_hostplay.cpp, with what this file adds to them).
 #include "game/locations/cvp3lock09.h"
 #include "support/solvers.h"
 
@@ -19,21 +21,6 @@ protected:
         return l ? &l->GetLock09MiniGame() : nullptr;
     }
 };
-
-TEST_F(Lock09Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc09"));
-    EXPECT_TRUE(PlayTo("loc11", [this] { SolveLoc09(); }));
-    EXPECT_TRUE(LeftFor("loc09", "loc11", true));
-}
-
-TEST_F(Lock09Play, SkipsTheMiniGameAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc09"));
-    EXPECT_TRUE(PlayTo(
-        "loc11", [this] { SolveLoc09(); }, true));
-    EXPECT_TRUE(LeftFor("loc09", "loc11", false));
-}
 
 TEST_F(Lock09Play, TouchingAWallSendsThePieceBackToItsStart)
 {

@@ -1,6 +1,8 @@
 // Location 11 and its sarcophagus puzzle played headless on the demo data: solved by pointing at
 // the pieces and their arrows through the puzzle's own camera, skipped, and each event of the
-// puzzle switching the scene from inside the mini-game.
+// puzzle switching the scene from inside the mini-game (the plays from its start, won and skipped,
+// and the scene switches inside its events stand in the hosts' table of test_hostplay.cpp, with
+// what this file adds to them).
 #include "engine/graphics/cmeshinstance.h"
 #include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderqueue.h"
@@ -24,21 +26,6 @@ protected:
         return l ? &l->GetLock11MiniGame() : nullptr;
     }
 };
-
-TEST_F(Lock11Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc11"));
-    EXPECT_TRUE(PlayTo("loc13", [this] { SolveLoc11(); }));
-    EXPECT_TRUE(LeftFor("loc11", "loc13", true));
-}
-
-TEST_F(Lock11Play, SkipsTheMiniGameAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc11"));
-    EXPECT_TRUE(PlayTo(
-        "loc13", [this] { SolveLoc11(); }, true));
-    EXPECT_TRUE(LeftFor("loc11", "loc13", false));
-}
 
 TEST_F(Lock11Play, TheSelectionHoldsWhileThePieceSlides)
 {

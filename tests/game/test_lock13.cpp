@@ -1,6 +1,8 @@
-// Location 13 and its parts puzzle played headless on the demo data: each part turned upright
-// with its buttons and dragged onto its place, the puzzle skipped, a drag held inside the play
-// area, and each event of the puzzle switching the scene from inside the mini-game.
+// Location 13 and its parts puzzle played headless on the demo data: each part turned upright with
+// its buttons and dragged onto its place, the puzzle skipped, a drag held inside the play area, and
+// each event of the puzzle switching the scene from inside the mini-game (the plays from its start,
+// won and skipped, and the scene switches inside its events stand in the hosts' table of
+// test_hostplay.cpp, with what this file adds to them).
 #include "engine/graphics/csprite.h"
 #include "game/cgamecursor.h"
 #include "game/locations/cvp3lock13.h"
@@ -22,21 +24,6 @@ protected:
         return l ? &l->GetLock13MiniGame() : nullptr;
     }
 };
-
-TEST_F(Lock13Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc13"));
-    EXPECT_TRUE(PlayTo("loc15", [this] { SolveLoc13(); }));
-    EXPECT_TRUE(LeftFor("loc13", "loc15", true));
-}
-
-TEST_F(Lock13Play, SkipsTheMiniGameAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc13"));
-    EXPECT_TRUE(PlayTo(
-        "loc15", [this] { SolveLoc13(); }, true));
-    EXPECT_TRUE(LeftFor("loc13", "loc15", false));
-}
 
 TEST_F(Lock13Play, TheTopPartIsHeldAndADragStaysInsideThePlayArea)
 {
@@ -91,16 +78,5 @@ TEST_F(Lock13Play, TheTopPartIsHeldAndADragStaysInsideThePlayArea)
     EXPECT_FALSE(g->IsDragging());
 }
 
-TEST_F(Lock13Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
-{
-    for (const char* event : {"loc13_MiniGameTakePart", "loc13_MiniGameRotatePart", "loc13_MiniGameValidDrop",
-                              "onMiniGameWin", "loc13_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        ResetSolvers();
-        EXPECT_TRUE(SwitchesInside("loc13", event, [this] { SolveLoc13(); }));
-        Stop();
-    }
-}
 #endif
 } // namespace

@@ -1,5 +1,7 @@
 // Location 19 and its rodeo: the rules on their pinned outcomes, the state machine driven by
-// injected animation events and pushed input, and the scene played headless on the demo data.
+// injected animation events and pushed input, and the scene played headless on the demo data (the
+// plays from its start, won and skipped, and the scene switches inside its events stand in the
+// hosts' table of test_hostplay.cpp, with what this file adds to them).
 #include "engine/ecore/cmatrix4.h"
 #include "engine/ecore/cmouse.h"
 #include "engine/gui/cimagebtnctrl.h"
@@ -412,13 +414,6 @@ protected:
             Idle();
     }
 };
-
-TEST_F(Lock19Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc19"));
-    EXPECT_TRUE(PlayTo("loc21", [this] { SolveLoc19(); }));
-    EXPECT_TRUE(LeftFor("loc19", "loc21", true));
-}
 
 // The skip clock runs only while riding or thrown: the player rides and falls until it unlocks.
 TEST_F(Lock19Play, SkipsTheRodeoAfterAMinute)

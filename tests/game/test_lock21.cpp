@@ -1,6 +1,7 @@
 // Location 21 and its scarecrow shooting: the rules on their pinned outcomes, the scarecrows and
-// the shooting driven by injected animation events and pushed input, and the scene played
-// headless on the demo data.
+// the shooting driven by injected animation events and pushed input, and the scene played headless
+// on the demo data (the plays from its start, won and skipped, and the scene switches inside its
+// events stand in the hosts' table of test_hostplay.cpp, with what this file adds to them).
 #include "engine/ecore/cmatrix4.h"
 #include "engine/ecore/crandom.h"
 #include "engine/gui/cimagebtnctrl.h"
@@ -286,13 +287,6 @@ protected:
     }
 };
 
-TEST_F(Lock21Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc21"));
-    EXPECT_TRUE(PlayTo("com06", [this] { SolveLoc21(); }));
-    EXPECT_TRUE(LeftFor("loc21", "com06", true));
-}
-
 TEST_F(Lock21Play, SkipsTheShootingAfterAMinute)
 {
     ASSERT_TRUE(EnterScene("loc21"));
@@ -309,14 +303,5 @@ TEST_F(Lock21Play, SkipsTheShootingAfterAMinute)
     EXPECT_TRUE(LeftFor("loc21", "com06", false));
 }
 
-TEST_F(Lock21Play, ASceneSwitchInsideEachShootingEventLeavesNothingDangling)
-{
-    for (const char* event : {"loc21_MiniGameStart", "loc21_Shot", "onMiniGameWin", "loc21_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc21", event, [this] { SolveLoc21(); }));
-        Stop();
-    }
-}
 #endif
 } // namespace

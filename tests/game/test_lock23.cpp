@@ -1,5 +1,7 @@
 // Location 23 and its bull duel: the rules on their pinned outcomes, the duel driven by injected
-// animation events and pushed input, and the scene played headless on the demo data.
+// animation events and pushed input, and the scene played headless on the demo data (the plays from
+// its start, won and skipped, and the scene switches inside its events stand in the hosts' table of
+// test_hostplay.cpp, with what this file adds to them).
 #include "engine/ecore/cmouse.h"
 #include "engine/graphics/cparticleemitter.h"
 #include "game/locations/cvp3lock23.h"
@@ -198,29 +200,5 @@ class Lock23Play : public SolverPlayTest
 {
 };
 
-TEST_F(Lock23Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc23"));
-    EXPECT_TRUE(PlayTo("loc25", [this] { SolveLoc23(); }));
-    EXPECT_TRUE(LeftFor("loc23", "loc25", true));
-}
-
-TEST_F(Lock23Play, SkipsTheDuelAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc23"));
-    EXPECT_TRUE(PlayTo(
-        "loc25", [this] { SolveLoc23(); }, true));
-    EXPECT_TRUE(LeftFor("loc23", "loc25", false));
-}
-
-TEST_F(Lock23Play, ASceneSwitchInsideEachDuelEventLeavesNothingDangling)
-{
-    for (const char* event : {"loc23_BullAction", "onMiniGameWin", "loc23_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc23", event, [this] { SolveLoc23(); }));
-        Stop();
-    }
-}
 #endif
 } // namespace

@@ -1,5 +1,7 @@
-// Location 26 and its ball puzzle in the game on the demo data: the puzzle's clicks, its states
-// and its carts, and the scene played headless from its start to the next one, won and skipped.
+// Location 26 and its ball puzzle in the game on the demo data: the puzzle's clicks, its states and
+// its carts, and the scene played headless from its start to the next one, won and skipped (the
+// plays from its start, won and skipped, and the scene switches inside its events stand in the
+// hosts' table of test_hostplay.cpp, with what this file adds to them).
 #include "engine/ecore/cmouse.h"
 #include "game/coverlaysprite.h"
 #include "game/locations/cvp3lock26.h"
@@ -128,25 +130,5 @@ TEST_F(Lock26Play, PlaysFromItsStartToTheNextScene)
     EXPECT_EQ(Game().GetLevel(), LEVELS);
 }
 
-TEST_F(Lock26Play, SkipsThePuzzleAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc26"));
-    EXPECT_TRUE(PlayTo(
-        "loc28", [this] { SolveLoc26(); }, true));
-    EXPECT_TRUE(LeftFor("loc26", "loc28", false));
-}
-
-// Each event the puzzle raises (and the win and finish events around it) switching the scene
-// leaves nothing of the host in use.
-TEST_F(Lock26Play, ASceneSwitchInsideEachPuzzleEventLeavesNothingDangling)
-{
-    for (const char* event :
-         {"loc26_MiniGameChangeState", "loc26_MiniGameMoveBalls", "onMiniGameWin", "loc26_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc26", event, [this] { SolveLoc26(); }));
-        Stop();
-    }
-}
 #endif
 } // namespace

@@ -1,5 +1,7 @@
 // Location 28 and its key order in the game on the demo data: the presses and their judging, the
-// lamps, the hover and the spinner, and the scene played headless to the next one, won and skipped.
+// lamps, the hover and the spinner, and the scene played headless to the next one, won and skipped
+// (the plays from its start, won and skipped, and the scene switches inside its events stand in the
+// hosts' table of test_hostplay.cpp, with what this file adds to them).
 #include "engine/gui/cguiwindow.h"
 #include "engine/gui/ctextctrl.h"
 #include "game/coverlaysprite.h"
@@ -108,29 +110,5 @@ TEST_F(Lock28Play, TheFifthRightKeyWinsHalfASecondLaterAndKeysShowTheCursor)
     EXPECT_EQ(frames, 11);
 }
 
-TEST_F(Lock28Play, PlaysFromItsStartToTheNextScene)
-{
-    ASSERT_TRUE(EnterScene("loc28"));
-    EXPECT_TRUE(PlayTo("loc30", [this] { SolveLoc28(); }));
-    EXPECT_TRUE(LeftFor("loc28", "loc30", true));
-}
-
-TEST_F(Lock28Play, SkipsTheKeysAfterAMinute)
-{
-    ASSERT_TRUE(EnterScene("loc28"));
-    EXPECT_TRUE(PlayTo(
-        "loc30", [this] { SolveLoc28(); }, true));
-    EXPECT_TRUE(LeftFor("loc28", "loc30", false));
-}
-
-TEST_F(Lock28Play, ASceneSwitchInsideEachKeyEventLeavesNothingDangling)
-{
-    for (const char* event : {"loc28_MiniGameKeyRotate", "onMiniGameWin", "loc28_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc28", event, [this] { SolveLoc28(); }));
-        Stop();
-    }
-}
 #endif
 } // namespace

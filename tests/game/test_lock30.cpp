@@ -1,7 +1,8 @@
 // Location 30 and the dice duel in the game on the demo data: the board's clicks and swaps, the
-// strikes and lives, a board without a move, the fireball in zelmo's palm and in flight, the
-// dice cut at the board's top edge, and the scene played headless through the duel to the end of
-// the game, won and skipped.
+// strikes and lives, a board without a move, the fireball in zelmo's palm and in flight, the dice
+// cut at the board's top edge, and the scene played headless through the duel to the end of the
+// game, won and skipped (the plays from its start, won and skipped, and the scene switches inside
+// its events stand in the hosts' table of test_hostplay.cpp, with what this file adds to them).
 #include "engine/graphics/cmeshinstance.h"
 #include "engine/graphics/cparticleemitter.h"
 #include "engine/graphics/cskeleton.h"
@@ -297,24 +298,10 @@ TEST_F(Lock30Play, PlaysThroughTheDuelToTheEndOfTheGame)
     EXPECT_EQ(bytes[2 + 40 * size_t(bytes[1]) + 39], 1); // finished
 }
 
-TEST_F(Lock30Play, SkipsTheDuelAfterAMinute)
+// A board without a move, made as soon as the board settles (the duel's other events stand in
+// the hosts' table).
+TEST_F(Lock30Play, ASceneSwitchInsideTheStuckBoardsEventLeavesNothingDangling)
 {
-    ASSERT_TRUE(EnterScene("loc30"));
-    EXPECT_TRUE(PlayTo(
-        "com04", [this] { SolveLoc30(); }, true));
-    EXPECT_TRUE(LeftFor("loc30", "com04", false));
-}
-
-TEST_F(Lock30Play, ASceneSwitchInsideEachDuelEventLeavesNothingDangling)
-{
-    for (const char* event : {"loc30_SelectDice", "loc30_MoveDice", "loc30_VarkoKick", "loc30_ZelmoCast",
-                              "loc30_ZelmoDie", "onMiniGameWin", "loc30_OnMiniGameFinish"})
-    {
-        SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc30", event, [this] { SolveLoc30(); }));
-        Stop();
-    }
-    // A board without a move, made as soon as the board settles.
     EXPECT_TRUE(SwitchesInside("loc30", "loc30_NoSteps",
                                []
                                {

@@ -22,9 +22,7 @@ Canvas Piece(DemoSet& set, uint32_t i)
 // The board: each piece's outline on its target.
 Canvas Board(DemoSet& set)
 {
-    Canvas game(641, 458);
-    game.VerticalGradient(0xFF3A4A5Au, 0xFF1C242Cu);
-    game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0B0C0u);
+    Canvas game = FramedPlayArea(0xFF3A4A5Au, 0xFF1C242Cu, 0xFFA0B0C0u);
     for (uint32_t i = 0; i < Lock01::PIECE_COUNT; i++)
     {
         const CVec2& t = Lock01::TARGETS[i];

@@ -74,9 +74,7 @@ void AddArenaSheet(DemoSet& set)
 
 Canvas Arena(DemoSet& set)
 {
-    Canvas game(641, 458);
-    game.VerticalGradient(0xFF404838u, 0xFF20241Cu);
-    game.StrokeRect(0, 0, 641, 458, 3, 0xFFB0C0A0u);
+    Canvas game = FramedPlayArea(0xFF404838u, 0xFF20241Cu, 0xFFB0C0A0u);
     game.FillRect(int(HANG_X) - 40, int(HANG_Y) - 6, 80, 6, 0xFF605848u);
     // The paddle's line (screen y 430) and the line below which a blob is lost (550 is outside).
     game.DashedRect(0, int(Lock05::PADDLE_Y) - 81, 641, 1, 1, 8, 0x80FFFFFFu);

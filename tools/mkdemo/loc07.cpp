@@ -105,9 +105,7 @@ void AddGaugeSheet(DemoSet& set)
 // The play area: the eight holes around their hit points.
 Canvas PlayArea(DemoSet& set)
 {
-    Canvas game(641, 458);
-    game.VerticalGradient(0xFF605040u, 0xFF302418u);
-    game.StrokeRect(0, 0, 641, 458, 3, 0xFFC0A080u);
+    Canvas game = FramedPlayArea(0xFF605040u, 0xFF302418u, 0xFFC0A080u);
     for (uint32_t i = 0; i < Lock07::HOLE_COUNT; i++)
     {
         const CVec2& p = Lock07::HIT_POINTS[i];

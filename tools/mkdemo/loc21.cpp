@@ -43,9 +43,7 @@ void AddBarSheet(DemoSet& set)
 // The field with the four hit areas outlined and numbered.
 Canvas PlayArea(DemoSet& set)
 {
-    Canvas game(641, 458);
-    game.VerticalGradient(0xFF90B0D0u, 0xFF708040u);
-    game.StrokeRect(0, 0, 641, 458, 3, 0xFFE0E0C0u);
+    Canvas game = FramedPlayArea(0xFF90B0D0u, 0xFF708040u, 0xFFE0E0C0u);
     for (uint32_t i = 0; i < Lock21::SCARECROW_COUNT; i++)
     {
         const CRect& r = Lock21::HIT_AREAS[i];

@@ -43,9 +43,7 @@ Canvas Wheel()
 // The play area: both half-ring tracks through their keys, and a dark socket under each ball.
 Canvas PlayArea()
 {
-    Canvas game(641, 458);
-    game.VerticalGradient(0xFF403050u, 0xFF201828u);
-    game.StrokeRect(0, 0, 641, 458, 3, 0xFFB0A0C0u);
+    Canvas game = FramedPlayArea(0xFF403050u, 0xFF201828u, 0xFFB0A0C0u);
     const CVec2* tracks[2] = {Lock27::TRACK_KEYS_LEFT, Lock27::TRACK_KEYS_RIGHT};
     for (const CVec2* keys : tracks)
         for (uint32_t k = 0; k + 1 < Lock27::TRACK_KEYS; k++)

@@ -50,9 +50,7 @@ Canvas SpinnerFrame(uint32_t i)
 // The play area: the key positions with their order left open; the order is in the info text.
 Canvas PlayArea()
 {
-    Canvas game(641, 458);
-    game.VerticalGradient(0xFF402828u, 0xFF201414u);
-    game.StrokeRect(0, 0, 641, 458, 3, 0xFFC0A0A0u);
+    Canvas game = FramedPlayArea(0xFF402828u, 0xFF201414u, 0xFFC0A0A0u);
     for (const OverlaySpriteDesc& k : Lock29::KEY_RECORDS)
         game.StrokeEllipse(k.position.x + 30, k.position.y + 30, 31, 31, 2, 0xFF806060u);
     return game;

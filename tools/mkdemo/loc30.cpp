@@ -56,9 +56,7 @@ Canvas Banner(DemoSet& set, const std::string& text, uint32_t color)
 // The play area: the board's cells under the dice.
 Canvas PlayArea()
 {
-    Canvas game(641, 458);
-    game.VerticalGradient(0xFF283040u, 0xFF141820u);
-    game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0B0C0u);
+    Canvas game = FramedPlayArea(0xFF283040u, 0xFF141820u, 0xFFA0B0C0u);
     const int x0 = int(Lock31::BOARD_CORNER.x), y0 = int(Lock31::BOARD_CORNER.y),
               cell = int(Lock31::CELL_SIZE);
     game.FillRect(x0, y0, int(Lock31::BOARD_WIDTH), int(Lock31::BOARD_HEIGHT), 0xFF10141Cu);

@@ -60,6 +60,14 @@ void Separate(std::vector<Box>& boxes, const std::vector<bool>& fixed)
 }
 } // namespace
 
+Canvas FramedPlayArea(uint32_t top, uint32_t bottom, uint32_t frame)
+{
+    Canvas game(641, 458);
+    game.VerticalGradient(top, bottom);
+    game.StrokeRect(0, 0, 641, 458, 3, frame);
+    return game;
+}
+
 SceneCamera SceneCameraOf(const LocationCamera& g)
 {
     SceneCamera c;

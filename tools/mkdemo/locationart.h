@@ -35,6 +35,10 @@ struct TableArt
 
 void TableContent(SceneContent& content, const LocationDesc& desc, const TableArt& art = {});
 
+// A mini-game's play area, the size of its "game" control (641 x 458): a vertical gradient from
+// top to bottom inside a frame.
+Canvas FramedPlayArea(uint32_t top, uint32_t bottom, uint32_t frame);
+
 // A location's or mini-game's camera as the demo's camera math takes it.
 SceneCamera SceneCameraOf(const LocationCamera& camera);
 
