@@ -95,7 +95,8 @@ CVP3Lock19::~CVP3Lock19()
 
 bool CVP3Lock19::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();

@@ -133,7 +133,8 @@ CVP3Lock21::~CVP3Lock21()
 
 bool CVP3Lock21::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();

@@ -122,7 +122,8 @@ CVP3Lock23::~CVP3Lock23()
 
 bool CVP3Lock23::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();

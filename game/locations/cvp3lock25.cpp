@@ -137,7 +137,8 @@ CVP3Lock25::~CVP3Lock25()
 
 bool CVP3Lock25::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     LoadActors();
     LoadSceneObjects();

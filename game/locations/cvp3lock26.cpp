@@ -103,7 +103,8 @@ CVP3Lock26::~CVP3Lock26()
 
 bool CVP3Lock26::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();

@@ -118,7 +118,8 @@ CVP3Lock28::~CVP3Lock28()
 
 bool CVP3Lock28::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();

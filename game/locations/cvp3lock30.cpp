@@ -98,7 +98,8 @@ CVP3Lock30::~CVP3Lock30()
 
 bool CVP3Lock30::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();
