@@ -326,6 +326,9 @@ bool CFileBasedTexture::CopyInGpmJPG(CFile* file)
         jpeg_decoder decoder(&stream, true);
         const uint32_t texelBytes = m_format == RF_A8 ? 1 : 4;
         const uint32_t components = m_format == RF_A8 ? 1 : 3;
+        // Colour lines come in the texture's own byte order (B, G, R), decoded into the level.
+        if (components == 3)
+            decoder.set_bgra_order();
         if (decoder.get_error_code() == 0 && uint32_t(decoder.get_num_components()) == components &&
             decoder.begin() == JPGD_OKAY)
         {
