@@ -1,37 +1,22 @@
-// The actor reader on any text, over the kit's figure registered in memory; a loaded actor
-// plays its sets and every animation it holds.
+// The actor reader on a whole file, loose and in a pak, with the kit's figure "fig" beside it
+// (mesh instance, mesh, skeleton and .mea animations); a loaded actor plays its sets and every
+// animation it holds.
+#include "engine/ecore/cfile.h"
 #include "engine/graphics/canimationtrack.h"
 #include "engine/graphics/cmeshcollector.h"
 #include "engine/graphics/ctexturesmanager.h"
-#include "fuzzsupport.h"
+#include "fuzzdata.h"
 #include "game/cactor.h"
-#include "memoryfile.h"
 #include "tools/lib/actorfigure.h"
 
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
-CMemoryFile* s_file = nullptr;
-uint32_t s_blocks = 0;
-} // namespace
+FuzzDataFolder* g_Data = nullptr;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void ReadActor()
 {
-    FuzzSetUp();
-    vp3tools::FigureDesc fig;
-    fig.name = "fig";
-    for (const vp3tools::KitFile& f : vp3tools::BuildFigure(fig))
-        CMemoryFile::Register(f.name.c_str())->SetData(f.bytes);
-    s_file = CMemoryFile::Register("fuzz.act");
-    s_blocks = FuzzZoneBlocks();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    s_file->SetData(std::vector<uint8_t>(data, data + size));
     if (CActor* actor = CActor::LoadFromFile("fuzz.act", "fuzz"))
     {
         uint32_t n = 0;
@@ -48,9 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         delete actor;
     }
-    if (s_file->IsOpen() || CMeshCollector::GetMeshCount() != 0 || CTexturesManager::GetTextureCount() != 0)
+    if (CFileSystem::FindFile("fuzz.act")->IsOpen())
+        std::abort(); // every path closes the file
+    if (CMeshCollector::GetMeshCount() != 0 || CTexturesManager::GetTextureCount() != 0)
         std::abort();
-    if (FuzzZoneBlocks() != s_blocks)
-        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    FuzzSetUp();
+    g_Data = new FuzzDataFolder("act");
+    vp3tools::FigureDesc fig;
+    fig.name = "fig";
+    for (const vp3tools::KitFile& f : vp3tools::BuildFigure(fig))
+        if (f.name != "fig.act")
+            g_Data->AddFile(f.name, f.bytes);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    g_Data->Run("fuzz.act", data, size, &ReadActor);
     return 0;
 }

@@ -1,7 +1,7 @@
-// The players file on any bytes: what loads is a usable table (a current, named player; every
-// name and location terminated), and saving it writes the 242 bytes that load back to the same
-// table.
-#include "fuzzsupport.h"
+// The players file on any bytes, in the save folder of a harness's data folder: what loads is a
+// usable table (a current, named player; every name and location terminated), and saving it
+// writes the 242 bytes that load back to the same table.
+#include "fuzzdata.h"
 #include "game/cgameapp.h"
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 namespace
 {
+FuzzDataFolder* g_Data = nullptr;
 std::string g_File;
 
 struct Snapshot
@@ -55,13 +56,13 @@ bool WriteAll(const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     FuzzSetUp();
-    char dir[] = "/tmp/vp3-fuzz-players-XXXXXX";
-    if (!mkdtemp(dir))
-        std::abort();
-    setenv("XDG_DATA_HOME", dir, 1);
+    // The folder goes when the run ends, and a killed run's folder at the next start.
+    g_Data = new FuzzDataFolder("players");
+    const std::string home = g_Data->GetRoot().string();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
     if (!CGameApp::GetSaveFolder())
         std::abort();
-    g_File = std::string(dir) + "/vp3/vp3.sav";
+    g_File = home + "/vp3/vp3.sav";
     return 0;
 }
 

@@ -33,7 +33,9 @@ public:
                 ? shm
                 : std::filesystem::temp_directory_path();
         const std::string prefix = "vp3-fuzz-" + std::string(harness) + "-";
-        RemoveStale(temp, prefix);
+        // Both places: an earlier run may have used the other one.
+        RemoveStale(shm, prefix);
+        RemoveStale(std::filesystem::temp_directory_path(ec), prefix);
         m_Root = temp / (prefix + std::to_string(getpid()));
         std::filesystem::remove_all(m_Root);
         std::filesystem::create_directories(m_Root / "loose");

@@ -1,6 +1,6 @@
 // Seeds of the game harnesses: OUT/act, actor files over the kit's figure "fig" that the actor
-// harness registers in memory; OUT/gametables, an item table and dialog lines; OUT/players,
-// players files.
+// harness puts beside its input; OUT/gametables, an item table and dialog lines (the harness
+// reads each input as both); OUT/players, players files.
 #include "seeds_game.h"
 
 #include "tools/lib/actorfigure.h"

@@ -8,7 +8,8 @@ if ! command -v clang++-14 >/dev/null 2>&1 || ! command -v clang-14 >/dev/null 2
   echo "fuzz-smoke: clang 14 not found (scripts/install-deps.sh installs it)" >&2
   exit 1
 fi
-# One build of every harness first, so that each run below only runs.
+# One build of the whole tree first, so that each run below only runs; the game, its tools and
+# the demo data writer must build and link under clang as well.
 build=build/fuzz
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVP3_FUZZ=ON \
@@ -19,7 +20,16 @@ for src in fuzz/fuzz_*.cpp; do
   n=$(basename "$src" .cpp)
   names+=("${n#fuzz_}")
 done
-cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" --target "${names[@]/#/fuzz_}" fuzz_seeds >/dev/null
+# Every harness is named in fuzz.sh's help and in the README's paragraph on fuzz.sh.
+help=$(bash scripts/fuzz.sh --help)
+readme=$(sed -n '/^- `scripts\/fuzz.sh/,/^- /p' README.md)
+for name in "${names[@]}"; do
+  if ! grep -Eq "^  $name( |$)" <<<"$help" || ! grep -q "\`$name\`" <<<"$readme"; then
+    echo "fuzz-smoke: harness $name is missing from the help of scripts/fuzz.sh or from README.md" >&2
+    exit 1
+  fi
+done
+cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" >/dev/null
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

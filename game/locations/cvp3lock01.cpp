@@ -236,7 +236,7 @@ void CVP3Lock01::Render()
     }
     RenderMiniGameWindows();
     if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
+        RenderMiniGameHud();
 }
 
 void CVP3Lock01::TutorialShow(const char* textKey, const CVec2* point, const CVec2* arrowStart,

@@ -134,25 +134,9 @@ bool CVP3Lock03::Load()
     return true;
 }
 
-void CVP3Lock03::Unload()
+void CVP3Lock03::RenderMiniGameHud()
 {
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock03::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock03::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
+    m_MiniGame.RenderHud();
 }
 
 void CVP3Lock03::SetupLights(RenderItem& item)

@@ -27,10 +27,8 @@ public:
     ~CVP3Lock03() override;
 
     bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
+    void RenderMiniGameHud() override;
 
     CVP3Lock03_MiniGame& GetLock03MiniGame() { return m_MiniGame; }
     const CMatrix4& GetWaterMatrix(uint32_t i) const { return m_WaterMatrices[i < 3 ? i : 0]; }

@@ -152,12 +152,6 @@ bool CVP3Lock05::Load()
     return true;
 }
 
-void CVP3Lock05::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
 void CVP3Lock05::UpdateMold(float dt)
 {
     for (uint32_t i = 0; i < MOLD_PATCHES; ++i)
@@ -193,14 +187,6 @@ void CVP3Lock05::Update(float dt)
     if (!UpdateMiniGameCycle(dt))
         return;
     UpdateCursor(dt);
-}
-
-void CVP3Lock05::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
 }
 
 void CVP3Lock05::SetupLights(RenderItem& item)

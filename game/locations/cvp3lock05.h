@@ -25,8 +25,6 @@ public:
     ~CVP3Lock05() override;
 
     bool Load() override;
-    void Unload() override;
-    void Render() override;
     void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
     void UpdateMold(float dt);

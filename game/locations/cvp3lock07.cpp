@@ -116,37 +116,9 @@ CVP3Lock07::~CVP3Lock07()
     Unload();
 }
 
-bool CVP3Lock07::Load()
+void CVP3Lock07::RenderMiniGameHud()
 {
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
-    return true;
-}
-
-void CVP3Lock07::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock07::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock07::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
+    m_MiniGame.RenderHud();
 }
 
 void CVP3Lock07::SetupLights(RenderItem& item)

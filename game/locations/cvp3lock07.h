@@ -19,11 +19,8 @@ public:
     CVP3Lock07();
     ~CVP3Lock07() override;
 
-    bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
+    void RenderMiniGameHud() override;
 
     CVP3Lock07_MiniGame& GetLock07MiniGame() { return m_MiniGame; }
 

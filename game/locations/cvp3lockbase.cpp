@@ -26,6 +26,45 @@ CVP3LockBase::CVP3LockBase(const LocationDesc& desc, CVP3MiniGame* miniGame)
 {
 }
 
+bool CVP3LockBase::Load()
+{
+    LoadScript();
+    LoadWindows();
+    HookMiniGame(true);
+    LoadActors();
+    LoadSceneObjects();
+    SetInfoText();
+    LoadItems();
+    return true;
+}
+
+void CVP3LockBase::Unload()
+{
+    UnloadMiniGame();
+    CVP3Location::Unload();
+}
+
+void CVP3LockBase::Update(float dt)
+{
+    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
+        return;
+    UpdateCursor(dt);
+}
+
+void CVP3LockBase::Render()
+{
+    RenderScenePart();
+    RenderMiniGameWindows();
+    if (IsMiniGameShown())
+        RenderMiniGameHud();
+}
+
+void CVP3LockBase::RenderMiniGameHud()
+{
+    if (m_pMiniGame)
+        m_pMiniGame->RenderClock();
+}
+
 void CVP3LockBase::FileName(char* out, const char* suffix) const
 {
     snprintf(out, FILE_NAME_SIZE, "%s%s", m_Desc.files ? m_Desc.files : m_Desc.name, suffix);

@@ -10,15 +10,18 @@
 // - A host embeds its mini-game as a member and passes it to this base's constructor. The
 //   mini-game raises every script event through RaiseMiniGameEvent (minigameutil.h) and
 //   returns at once when it says so; its Stop must be safe to run twice.
-// - Load: call the steps in the order the location's design gives: LoadScript, LoadWindows,
-//   HookMiniGame, LoadActors, LoadSceneObjects, SetInfoText, LoadItems, with AddEmitter where
-//   its emitters belong. Unload: UnloadMiniGame, the class's own objects, CVP3Location::Unload.
-//   The destructor calls the class's own Unload.
-// - Update: UpdateScenePart (or its steps where the location adds work between them), then
-//   UpdateMiniGameCycle in hosts, then UpdateCursor; return at once whenever a step says false
-//   (a script switched the scene: nothing of this location may be touched).
-// - Render: RenderScenePart, RenderMiniGameWindows, then the mini-game's RenderHud while the
-//   mini-game window is shown (IsMiniGameShown).
+// - Load, Unload, Update and Render have the usual forms here; a location overrides only what it
+//   does otherwise, composing it from the steps below:
+//   - Load: LoadScript, LoadWindows, HookMiniGame, LoadActors, LoadSceneObjects, SetInfoText,
+//     LoadItems in the order the location's design gives, with AddEmitter where its emitters
+//     belong (the usual Load has no emitters and sets the mini-game's window).
+//   - Unload: UnloadMiniGame, the class's own objects, CVP3Location::Unload. The destructor of
+//     every class calls Unload itself (its mini-game member is gone by the base's destructor).
+//   - Update: UpdateScenePart (or its steps where the location adds work between them), then
+//     UpdateMiniGameCycle, then UpdateCursor; return at once whenever a step says false (a
+//     script switched the scene: nothing of this location may be touched).
+//   - Render: RenderScenePart, RenderMiniGameWindows, then RenderMiniGameHud while the mini-game
+//     window is shown; a mini-game that draws more than the clock bar overrides the hud.
 // - SetupLights fills the item's light slots from function-local static lights (the helpers
 //   below), and sets the ambient colour.
 // - Enter the class's create function in the scene table (scenetable.cpp).
@@ -50,6 +53,14 @@ public:
     // Locations without a mini-game: nothing to start, and a mode change only shows the scene.
     void StartMiniGame() override;
     void SetMode(uint32_t mode) override;
+
+    // The usual forms (see above).
+    bool Load() override;
+    void Unload() override;
+    void Update(float dt) override;
+    void Render() override;
+    // While the mini-game window is shown: the clock bar of the skip button.
+    virtual void RenderMiniGameHud();
 
 protected:
     // The mini-game member of a host (null for none); it outlives nothing of the location.

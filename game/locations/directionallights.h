@@ -16,6 +16,8 @@ struct DirectionalLightDesc
     uint32_t ambient;
 };
 
+// Locations 09, 11, 13, 15, 16 and 18.
+extern const DirectionalLightDesc DIRECTIONAL_LIGHT_09;
 // Locations 19, 21 and 23 and their mini-games.
 extern const DirectionalLightDesc DIRECTIONAL_LIGHT_19;
 // Locations 25, 26, 28 and 30.

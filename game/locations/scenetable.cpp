@@ -11,10 +11,20 @@
 #include "game/locations/cvp3lock03.h"
 #include "game/locations/cvp3lock05.h"
 #include "game/locations/cvp3lock07.h"
+#include "game/locations/cvp3lock09.h"
+#include "game/locations/cvp3lock11.h"
+#include "game/locations/cvp3lock13.h"
+#include "game/locations/cvp3lock15.h"
+#include "game/locations/cvp3lock16.h"
+#include "game/locations/cvp3lock17.h"
+#include "game/locations/cvp3lock18.h"
 #include "game/locations/cvp3lock19.h"
 #include "game/locations/cvp3lock21.h"
 #include "game/locations/cvp3lock23.h"
 #include "game/locations/cvp3lock25.h"
+#include "game/locations/cvp3lock26.h"
+#include "game/locations/cvp3lock28.h"
+#include "game/locations/cvp3lock30.h"
 
 #include <cstring>
 
@@ -27,23 +37,23 @@ const SceneTableEntry g_SceneTable[] = {
     {"loc05", 1, &CreateLock05},
     {"loc07", 1, &CreateLock07},
     {"com02", 2, &CreateComicsPage<CVP3Com02>},
-    {"loc09", 2, &CreateDataLocation},
-    {"loc11", 2, &CreateDataLocation},
-    {"loc13", 2, &CreateDataLocation},
-    {"loc15", 2, &CreateDataLocation},
-    {"loc16", 2, &CreateDataLocation},
-    {"loc17", 1, &CreateDataLocation},
+    {"loc09", 2, &CreateLock09},
+    {"loc11", 2, &CreateLock11},
+    {"loc13", 2, &CreateLock13},
+    {"loc15", 2, &CreateLock15},
+    {"loc16", 2, &CreateLock16},
+    {"loc17", 1, &CreateLock17},
     {"com05", 1, &CreateComicsPage<CVP3Com05>},
-    {"loc18", 1, &CreateDataLocation},
+    {"loc18", 1, &CreateLock18},
     {"loc19", 3, &CreateLock19},
     {"loc21", 3, &CreateLock21},
     {"com06", 3, &CreateComicsPage<CVP3Com06>},
     {"loc23", 3, &CreateLock23},
     {"loc25", 3, &CreateLock25},
     {"com03", 3, &CreateComicsPage<CVP3Com03>},
-    {"loc26", 4, &CreateDataLocation},
-    {"loc28", 4, &CreateDataLocation},
-    {"loc30", 4, &CreateDataLocation},
+    {"loc26", 4, &CreateLock26},
+    {"loc28", 4, &CreateLock28},
+    {"loc30", 4, &CreateLock30},
     {"com04", 1, &CreateComicsPage<CVP3Com04>},
 };
 const int g_iSceneTableSize = int(sizeof(g_SceneTable) / sizeof(g_SceneTable[0]));

@@ -642,7 +642,7 @@ bool TestPushMouseButtonEvent(HWND hWnd, int button, bool down, int x, int y)
     return SDL_PushEvent(&e) == 1;
 }
 
-bool TestPushMouseMotionEvent(HWND hWnd, int x, int y)
+static bool PushMotion(HWND hWnd, int x, int y, int dx, int dy)
 {
     if (!EnsureVideo())
         return false;
@@ -652,20 +652,19 @@ bool TestPushMouseMotionEvent(HWND hWnd, int x, int y)
     e.motion.windowID = SdlIdOf(hWnd);
     e.motion.x = x;
     e.motion.y = y;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
     return SDL_PushEvent(&e) == 1;
+}
+
+bool TestPushMouseMotionEvent(HWND hWnd, int x, int y)
+{
+    return PushMotion(hWnd, x, y, 0, 0);
 }
 
 bool TestPushMouseRelativeEvent(HWND hWnd, int dx, int dy)
 {
-    if (!EnsureVideo())
-        return false;
-    SDL_Event e;
-    std::memset(&e, 0, sizeof(e));
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SdlIdOf(hWnd);
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    return SDL_PushEvent(&e) == 1;
+    return PushMotion(hWnd, 0, 0, dx, dy);
 }
 
 bool TestPushWindowEvent(HWND hWnd, TestWindowEvent kind)

@@ -11,7 +11,7 @@
 #include "engine/gui/cimagectrl.h"
 #include "game/locations/cvp3lock01.h"
 #include "game/locations/minigameutil.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <cmath>
 
@@ -96,35 +96,12 @@ TEST(Lock01Rules, TheArrowBobsFifteenPixelsAlongItsDirection)
 }
 
 #ifdef VP3_DEMO_DIR
-class Lock01Play : public ScenePlayTest
+class Lock01Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock01& Scene() { return *static_cast<CVP3Lock01*>(CGameApp::GetScene(1)); }
     static CVP3Lock01_MiniGame& Game() { return Scene().GetLock01MiniGame(); }
 
-    // With a piece held: put it down on its target; else pick the top loose piece at its centre.
-    void SolveStep()
-    {
-        CVP3Lock01_MiniGame& g = Game();
-        const CVec2 origin = ControlOrigin(g);
-        if (const COverlaySprite* held = g.GetHeld())
-        {
-            MoveTo(origin + TARGETS[held->GetFrameIndex()] + g.GetGrabOffset());
-            PressHere();
-            ReleaseHere();
-            return;
-        }
-        for (int i = int(PIECE_COUNT) - 1; i >= 0; --i)
-            if (const COverlaySprite* piece = g.GetLoose(uint32_t(i)))
-            {
-                CVec2 centre = piece->GetSize();
-                centre *= 0.5f;
-                MoveTo(piece->GetPosition() + centre);
-                PressHere();
-                ReleaseHere();
-                return;
-            }
-    }
     void EnterPuzzle()
     {
         ASSERT_TRUE(EnterScene("loc01"));
@@ -141,7 +118,7 @@ TEST_F(Lock01Play, PlaysFromItsStartToTheNextScene)
     ASSERT_TRUE(EnterScene("loc01"));
     if (!CanPlayTo("loc03"))
         GTEST_SKIP() << "the game cannot reach loc03 yet";
-    EXPECT_TRUE(PlayTo("loc03", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("loc03", [this] { SolveLoc01(); }));
     EXPECT_TRUE(LeftFor("loc01", "loc03", true));
 }
 
@@ -151,7 +128,7 @@ TEST_F(Lock01Play, SkipsTheMiniGameAfterAMinute)
     if (!CanPlayTo("loc03"))
         GTEST_SKIP() << "the game cannot reach loc03 yet";
     EXPECT_TRUE(PlayTo(
-        "loc03", [this] { SolveStep(); }, true));
+        "loc03", [this] { SolveLoc01(); }, true));
     EXPECT_TRUE(LeftFor("loc01", "loc03", false));
 }
 
@@ -161,7 +138,7 @@ TEST_F(Lock01Play, APieceDropsOnlyOnItsOwnTargetElseItReturnsToTheTopOfThePile)
     Lua("DROPS = {} function loc01_MiniGameDropObject(placed) DROPS[#DROPS + 1] = tostring(placed) end");
     CVP3Lock01_MiniGame& g = Game();
     const CVec2 origin = ControlOrigin(g);
-    SolveStep(); // picks the top piece
+    SolveLoc01(); // picks the top piece
     const COverlaySprite* held = g.GetHeld();
     ASSERT_NE(held, nullptr);
     const uint32_t frame = held->GetFrameIndex();
@@ -177,7 +154,7 @@ TEST_F(Lock01Play, APieceDropsOnlyOnItsOwnTargetElseItReturnsToTheTopOfThePile)
     EXPECT_EQ(g.GetLoose(PIECE_COUNT - 1)->GetColor().value, LOOSE_COLOR);
     // Picked again, put down a few pixels off on both axes (the cursor stands on whole pixels):
     // placed, snapped and lit.
-    SolveStep();
+    SolveLoc01();
     ASSERT_NE(g.GetHeld(), nullptr);
     EXPECT_EQ(g.GetHeld()->GetFrameIndex(), frame);
     MoveTo(origin + TARGETS[frame] + g.GetGrabOffset() + CVec2(6.0f, -6.0f));
@@ -223,6 +200,11 @@ TEST_F(Lock01Play, TheTutorialArrowFollowsTheScriptsSteps)
     box->GetAbsolutePosition(at);
     EXPECT_NEAR(at.x * 1024.0f, 100.0f, 0.01f);
     EXPECT_NEAR(at.y * 768.0f, 120.0f, 0.01f);
+    // Its text moves with it, 10 and 6 pixels inside.
+    CVec2 text;
+    l.GetTutorialWindow()->FindControl("small_text")->GetAbsolutePosition(text);
+    EXPECT_NEAR(text.x * 1024.0f, 110.0f, 0.01f);
+    EXPECT_NEAR(text.y * 768.0f, 126.0f, 0.01f);
     Lua("TutorialShow('tutorial_use', 560, 380, 473, 440, 473, 512)");
     EXPECT_EQ(l.GetArrowAnchor().y, 440.0f);
     EXPECT_NEAR(arrow->GetRotation(), 1.5707964f, 1e-5f);
@@ -273,7 +255,7 @@ TEST_F(Lock01Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
          {"loc01_MiniGameTakeObject", "loc01_MiniGameDropObject", "onMiniGameWin", "loc01_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc01", event, [this] { SolveStep(); }));
+        EXPECT_TRUE(SwitchesInside("loc01", event, [this] { SolveLoc01(); }));
         Stop();
     }
 }

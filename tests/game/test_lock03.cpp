@@ -4,7 +4,7 @@
 #include "engine/ecore/cmouse.h"
 #include "game/locations/cvp3lock03.h"
 #include "game/locations/minigameutil.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,7 +101,7 @@ TEST(Lock03Rules, TheGaugeAndItsFlash)
 }
 
 #ifdef VP3_DEMO_DIR
-class Lock03Play : public ScenePlayTest
+class Lock03Play : public SolverPlayTest
 {
 protected:
     void TearDown() override
@@ -112,34 +112,6 @@ protected:
     static CVP3Lock03& Scene() { return *static_cast<CVP3Lock03*>(CGameApp::GetScene(2)); }
     static CVP3Lock03_MiniGame& Game() { return Scene().GetLock03MiniGame(); }
 
-    // Holds the button and steers the aim onto the fire being put out (the first still
-    // burning), well below 0 before the next.
-    void SolveStep()
-    {
-        CVP3Lock03_MiniGame& g = Game();
-        if (!CMouse::IsButtonDown(0))
-        {
-            PressHere();
-            return;
-        }
-        if (m_iTarget < 0 || g.GetFire(uint32_t(m_iTarget)).strength <= -0.3f)
-        {
-            m_iTarget = -1;
-            for (uint32_t i = 0; i < FIRE_COUNT && m_iTarget < 0; ++i)
-                if (g.GetFire(i).strength > 0.0f)
-                    m_iTarget = int(i);
-            if (m_iTarget < 0)
-            {
-                Step();
-                return;
-            }
-        }
-        const CRect& r = FIRES[m_iTarget].hit;
-        const CVec2 target = ControlOrigin(g) + CVec2((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f);
-        const CVec2 ahead = g.GetAimPoint() + CVec2(g.GetAimVelocity().x * 0.5f, g.GetAimVelocity().y * 0.5f);
-        auto push = [](float e) { return int(std::lround(std::clamp(0.5f * e, -15.0f, 15.0f))); };
-        MoveBy(push(target.x - ahead.x), push(target.y - ahead.y));
-    }
     void EnterMiniGame()
     {
         ASSERT_TRUE(EnterScene("loc03"));
@@ -150,7 +122,6 @@ protected:
             Step();
         Step();
     }
-    int m_iTarget = -1;
 };
 
 TEST_F(Lock03Play, PlaysFromItsStartToTheNextSceneSteeringByRelativeMotion)
@@ -160,7 +131,7 @@ TEST_F(Lock03Play, PlaysFromItsStartToTheNextSceneSteeringByRelativeMotion)
     ASSERT_TRUE(EnterScene("loc03"));
     if (!CanPlayTo("loc05"))
         GTEST_SKIP() << "the game cannot reach loc05 yet";
-    EXPECT_TRUE(PlayTo("loc05", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("loc05", [this] { SolveLoc03(); }));
     EXPECT_TRUE(LeftFor("loc03", "loc05", true));
     EXPECT_FALSE(TestPointerRelative()) << "the pointer is free again";
 }
@@ -171,7 +142,7 @@ TEST_F(Lock03Play, SkipsTheMiniGameAfterAMinute)
     if (!CanPlayTo("loc05"))
         GTEST_SKIP() << "the game cannot reach loc05 yet";
     EXPECT_TRUE(PlayTo(
-        "loc05", [this] { SolveStep(); }, true));
+        "loc05", [this] { SolveLoc03(); }, true));
     EXPECT_TRUE(LeftFor("loc03", "loc05", false));
 }
 
@@ -207,9 +178,9 @@ TEST_F(Lock03Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
     for (const char* event : {"loc03_MiniGameWater", "onMiniGameWin", "loc03_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        m_iTarget = -1;
+        ResetSolvers();
         EXPECT_TRUE(SwitchesInside(
-            "loc03", event, [this] { SolveStep(); }, "loc01"));
+            "loc03", event, [this] { SolveLoc03(); }, "loc01"));
         EXPECT_FALSE(TestPointerRelative());
         Stop();
     }

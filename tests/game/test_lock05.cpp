@@ -7,7 +7,7 @@
 #include "engine/gui/ctextctrl.h"
 #include "game/coverlaysprite.h"
 #include "game/locations/cvp3lock05.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 namespace
 {
@@ -124,35 +124,16 @@ TEST(Lock05Rules, ThePlacementTableKeepsTheGivenRows)
 }
 
 #ifdef VP3_DEMO_DIR
-class Lock05Play : public ScenePlayTest
+class Lock05Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock05& Scene() { return *static_cast<CVP3Lock05*>(CGameApp::GetScene(3)); }
     static CVP3Lock05_MiniGame& Game() { return Scene().GetLock05MiniGame(); }
 
-    // The falling blob nearest the paddle's line on its way down, or null.
-    static const CMoldBlob* Descending()
-    {
-        const CMoldBlob* best = nullptr;
-        for (uint32_t i = 0; i < BLOB_SLOTS; ++i)
-        {
-            const CMoldBlob* b = Game().GetBlob(i);
-            if (b && b->GetState() == CMoldBlob::STATE_FALLING && b->GetVelocity().y > 0.0f &&
-                (!best || b->GetPosition().y > best->GetPosition().y))
-                best = b;
-        }
-        return best;
-    }
-    // Puts the paddle under the descending blob.
-    void SolveStep()
-    {
-        if (const CMoldBlob* b = Descending())
-            MoveTo(int(b->GetPosition().x), 300);
-    }
     // Keeps the paddle away from every blob.
     void MissStep()
     {
-        if (const CMoldBlob* b = Descending())
+        if (const CMoldBlob* b = DescendingBlob())
             MoveTo(b->GetPosition().x < 511.0f ? 830 : 193, 300);
     }
     void EnterMiniGame()
@@ -181,7 +162,7 @@ TEST_F(Lock05Play, PlaysFromItsStartToTheNextScene)
     ASSERT_TRUE(EnterScene("loc05"));
     if (!CanPlayTo("loc07"))
         GTEST_SKIP() << "the game cannot reach loc07 yet";
-    EXPECT_TRUE(PlayTo("loc07", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("loc07", [this] { SolveLoc05(); }));
     EXPECT_TRUE(LeftFor("loc05", "loc07", true));
 }
 
@@ -191,7 +172,7 @@ TEST_F(Lock05Play, SkipsTheMiniGameAfterAMinute)
     if (!CanPlayTo("loc07"))
         GTEST_SKIP() << "the game cannot reach loc07 yet";
     EXPECT_TRUE(PlayTo(
-        "loc07", [this] { SolveStep(); }, true));
+        "loc07", [this] { SolveLoc05(); }, true));
     EXPECT_TRUE(LeftFor("loc05", "loc07", false));
 }
 
@@ -273,7 +254,7 @@ TEST_F(Lock05Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
                               "loc05_MiniGameMoldInBasket", "onMiniGameWin", "loc05_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc05", event, [this] { SolveStep(); }));
+        EXPECT_TRUE(SwitchesInside("loc05", event, [this] { SolveLoc05(); }));
         Stop();
     }
     EXPECT_TRUE(SwitchesInside("loc05", "loc05_MiniGameMoldDie", [this] { MissStep(); }));

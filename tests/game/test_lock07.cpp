@@ -1,7 +1,7 @@
 // Location 07 and its rat-swatting mini-game: the rules on their pinned outcomes, and the scene
 // played headless on the demo data, won and skipped.
 #include "game/locations/cvp3lock07.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <cmath>
 
@@ -83,29 +83,12 @@ TEST(Lock07Rules, MarkerGaugeAndFlash)
 }
 
 #ifdef VP3_DEMO_DIR
-class Lock07Play : public ScenePlayTest
+class Lock07Play : public SolverPlayTest
 {
 protected:
-    CVP3Lock07_MiniGame& Game()
+    static CVP3Lock07_MiniGame& Game()
     {
         return static_cast<CVP3Lock07*>(CGameApp::GetScene(4))->GetLock07MiniGame();
-    }
-
-    // Swats the first rat that is out at its hit point.
-    void SolveStep()
-    {
-        CVP3Lock07_MiniGame& g = Game();
-        for (uint32_t i = 0; i < HOLE_COUNT; ++i)
-        {
-            const CRat* rat = g.GetRat(i);
-            if (rat && rat->GetState() == CRat::STATE_OUT)
-            {
-                MoveTo(CVP3Lock07_MiniGame::GetOrigin() + HIT_POINTS[i]);
-                PressHere();
-                ReleaseHere();
-                return;
-            }
-        }
     }
 };
 
@@ -114,7 +97,7 @@ TEST_F(Lock07Play, PlaysFromItsStartToTheNextScene)
     ASSERT_TRUE(EnterScene("loc07"));
     if (!CanPlayTo("com02"))
         GTEST_SKIP() << "the game cannot reach com02 yet";
-    EXPECT_TRUE(PlayTo("com02", [this] { SolveStep(); }));
+    EXPECT_TRUE(PlayTo("com02", [this] { SolveLoc07(); }));
     EXPECT_TRUE(LeftFor("loc07", "com02", true));
 }
 
@@ -124,9 +107,50 @@ TEST_F(Lock07Play, SkipsTheMiniGameAfterAMinute)
     if (!CanPlayTo("com02"))
         GTEST_SKIP() << "the game cannot reach com02 yet";
     EXPECT_TRUE(PlayTo(
-        "com02", [this] { SolveStep(); }, true));
+        "com02", [this] { SolveLoc07(); }, true));
     EXPECT_TRUE(LeftFor("loc07", "com02", false));
 }
+TEST_F(Lock07Play, OnlyASwingCloseToARatThatIsOutShocksIt)
+{
+    ASSERT_TRUE(EnterScene("loc07"));
+    DismissDialogs();
+    Lua("EV = {} function loc07_MiniGameRatShock() EV[#EV + 1] = 'shock' end "
+        "function loc07_MiniGameMuhoboikaAction() EV[#EV + 1] = 'swing' end");
+    Lua("StartMiniGame()");
+    CVP3Lock07_MiniGame& g = Game();
+    int hole = -1;
+    for (int i = 0; i < 500 && hole < 0; ++i)
+    {
+        Step();
+        for (uint32_t h = 0; h < HOLE_COUNT && hole < 0; ++h)
+            if (g.GetRat(h) && g.GetRat(h)->GetState() == CRat::STATE_OUT)
+                hole = int(h);
+    }
+    ASSERT_GE(hole, 0) << "no rat came out";
+    const CVec2 hit = CVP3Lock07_MiniGame::GetOrigin() + HIT_POINTS[hole];
+    // 25 pixels away: a swing, the marker yellow, nothing shocked.
+    MoveTo(hit + CVec2(0.0f, 25.0f));
+    EXPECT_EQ(g.GetSwatter()->GetMarker()->GetColor().value, 0xFFFFFF00u);
+    PressHere();
+    ReleaseHere();
+    EXPECT_EQ(Eval("table.concat(EV, ',')"), "swing");
+    EXPECT_EQ(g.GetRemaining(), 1.0f);
+    EXPECT_EQ(g.GetRat(uint32_t(hole))->GetState(), uint32_t(CRat::STATE_OUT));
+    // On the hit point: shocked, the gauge flashes.
+    MoveTo(hit);
+    EXPECT_EQ(g.GetSwatter()->GetMarker()->GetColor().value, 0xFFFF0000u);
+    PressHere();
+    EXPECT_EQ(g.GetRat(uint32_t(hole))->GetState(), uint32_t(CRat::STATE_SHOCKED));
+    EXPECT_FLOAT_EQ(g.GetRemaining(), 1.0f - SHOCK_STEP);
+    EXPECT_GT(g.GetFlashTimer(), 0.0f);
+    ReleaseHere();
+    // A swing at the rat already shocked only swings.
+    PressHere();
+    ReleaseHere();
+    EXPECT_EQ(Eval("table.concat(EV, ',')"), "swing,swing,shock,swing");
+    EXPECT_FLOAT_EQ(g.GetRemaining(), 1.0f - SHOCK_STEP);
+}
+
 // Each event the mini-game raises (and the win and finish events around it) switching the scene
 // leaves nothing of the host in use.
 TEST_F(Lock07Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
@@ -135,7 +159,7 @@ TEST_F(Lock07Play, ASceneSwitchInsideEachMiniGameEventLeavesNothingDangling)
                               "loc07_MiniGameRatShock", "onMiniGameWin", "loc07_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc07", event, [this] { SolveStep(); }));
+        EXPECT_TRUE(SwitchesInside("loc07", event, [this] { SolveLoc07(); }));
         Stop();
     }
 }

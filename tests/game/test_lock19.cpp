@@ -5,7 +5,7 @@
 #include "engine/gui/cimagebtnctrl.h"
 #include "game/locations/cvp3lock19.h"
 #include "minigame_fixture.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +192,7 @@ protected:
         return CVec2(s->GetPosition().x + s->GetSize().x * 0.5f, s->GetPosition().y + s->GetSize().y * 0.5f);
     }
     static CVec2 ExpectedCentre() { return Centre(G().GetButton(G().IsLeftExpected())); }
-    void StartRide()
+    void StartSolveLoc19()
     {
         MoveTo(At(320, 40));
         Press();
@@ -244,7 +244,7 @@ TEST_F(RodeoTest, APressStartsTheRideAndTheFirstButtonLightsOneToTwoAndAHalfSeco
 
 TEST_F(RodeoTest, OnlyPressesInsideTheWindowAreSwallowedAndOnlyTheLitButtonHits)
 {
-    StartRide();
+    StartSolveLoc19();
     CVP3Lock19_MiniGame& g = G();
     const CVec2 lit = ExpectedCentre(), unlit = Centre(g.GetButton(!g.IsLeftExpected()));
     MoveTo(lit);
@@ -265,7 +265,7 @@ TEST_F(RodeoTest, OnlyPressesInsideTheWindowAreSwallowedAndOnlyTheLitButtonHits)
 
 TEST_F(RodeoTest, AHitIsPraisedAtMinusOnePointOneAndNeverCountedAsAMiss)
 {
-    StartRide();
+    StartSolveLoc19();
     CVP3Lock19_MiniGame& g = G();
     MoveTo(ExpectedCentre());
     ASSERT_TRUE(PassUntil([this] { return InWindow(); }));
@@ -285,7 +285,7 @@ TEST_F(RodeoTest, AHitIsPraisedAtMinusOnePointOneAndNeverCountedAsAMiss)
 
 TEST_F(RodeoTest, AMissIsCountedOnceAndTheNextPromptWaitsForTheJumpToEnd)
 {
-    StartRide();
+    StartSolveLoc19();
     CVP3Lock19_MiniGame& g = G();
     ASSERT_TRUE(PassUntil([] { return G().GetMisses() == 1; }));
     EXPECT_EQ(Events(), "MiniGameTimeOut");
@@ -304,7 +304,7 @@ TEST_F(RodeoTest, AMissIsCountedOnceAndTheNextPromptWaitsForTheJumpToEnd)
 
 TEST_F(RodeoTest, TheBullsKicksTurnTheRideAtPiRadiansASecond)
 {
-    StartRide();
+    StartSolveLoc19();
     CVP3Lock19_MiniGame& g = G();
     ASSERT_TRUE(g.OnBullEvent({AnimationEvent::TYPE_TAG, "bull_loc20_kick.mea", 0}));
     EXPECT_EQ(Events(), "MiniGameBullAction");
@@ -324,7 +324,7 @@ TEST_F(RodeoTest, TheBullsKicksTurnTheRideAtPiRadiansASecond)
 
 TEST_F(RodeoTest, ThreeMissesThrowTheRiderAndTheClosedCurtainBringsTheRideBack)
 {
-    StartRide();
+    StartSolveLoc19();
     CVP3Lock19_MiniGame& g = G();
     Miss(3);
     Events();
@@ -347,7 +347,7 @@ TEST_F(RodeoTest, ThreeMissesThrowTheRiderAndTheClosedCurtainBringsTheRideBack)
 
 TEST_F(RodeoTest, ThirtySecondsInTheSaddleWinEvenWhileTheRiderFalls)
 {
-    StartRide();
+    StartSolveLoc19();
     CVP3Lock19_MiniGame& g = G();
     Miss(3);
     ASSERT_TRUE(g.OnRiderEvent(JUMP_END));
@@ -370,7 +370,7 @@ TEST_F(RodeoTest, ThirtySecondsInTheSaddleWinEvenWhileTheRiderFalls)
 // Once won, the prompt clock stands: a press inside its window is the win screen's.
 TEST_F(RodeoTest, AWinInsideThePressWindowLeavesThePressToTheWinScreen)
 {
-    StartRide();
+    StartSolveLoc19();
     CVP3Lock19_MiniGame& g = G();
     MoveTo(ExpectedCentre());
     ASSERT_TRUE(PassUntil([this] { return InWindow(); }));
@@ -386,7 +386,7 @@ TEST_F(RodeoTest, AWinInsideThePressWindowLeavesThePressToTheWinScreen)
 #ifdef VP3_DEMO_DIR
 // ---- The scene played on the demo data ---------------------------------------------------
 
-class Lock19Play : public ScenePlayTest
+class Lock19Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock19_MiniGame& Game()
@@ -394,30 +394,6 @@ protected:
         return static_cast<CVP3Lock19*>(CGameApp::GetScene(14))->GetLock19MiniGame();
     }
 
-    // Starts the ride; then the cursor waits on the button that will light and presses once
-    // the press counts.
-    void Ride()
-    {
-        CVP3Lock19_MiniGame& g = Game();
-        if (g.GetState() == CVP3Lock19_MiniGame::STATE_READY)
-        {
-            ClickAt(CVec2(512.0f, 200.0f));
-            return;
-        }
-        if (g.GetState() != CVP3Lock19_MiniGame::STATE_RIDING)
-            return;
-        const COverlaySprite* b = g.GetButton(g.IsLeftExpected());
-        const CVec2 target(b->GetPosition().x + b->GetSize().x * 0.5f,
-                           b->GetPosition().y + b->GetSize().y * 0.5f);
-        const CVec2 cursor = CGameApp::GetCursor()->GetPosition();
-        if (std::fabs(cursor.x - target.x) > 1.0f || std::fabs(cursor.y - target.y) > 1.0f)
-            MoveTo(target);
-        else if (InPressWindow(g.IsPromptGood(), g.GetPromptTime()))
-        {
-            PressHere();
-            ReleaseHere();
-        }
-    }
     // Starts rides and lets every prompt pass, so the ride is never won.
     void Idle()
     {
@@ -440,7 +416,7 @@ protected:
 TEST_F(Lock19Play, PlaysFromItsStartToTheNextScene)
 {
     ASSERT_TRUE(EnterScene("loc19"));
-    EXPECT_TRUE(PlayTo("loc21", [this] { Ride(); }));
+    EXPECT_TRUE(PlayTo("loc21", [this] { SolveLoc19(); }));
     EXPECT_TRUE(LeftFor("loc19", "loc21", true));
 }
 
@@ -468,7 +444,7 @@ TEST_F(Lock19Play, ASceneSwitchInsideEachRodeoEventLeavesNothingDangling)
     {
         SCOPED_TRACE(c.event);
         if (c.win)
-            EXPECT_TRUE(SwitchesInside("loc19", c.event, [this] { Ride(); }));
+            EXPECT_TRUE(SwitchesInside("loc19", c.event, [this] { SolveLoc19(); }));
         else
             EXPECT_TRUE(SwitchesInside("loc19", c.event, [this] { Idle(); }));
         Stop();

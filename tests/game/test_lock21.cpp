@@ -6,7 +6,7 @@
 #include "engine/gui/cimagebtnctrl.h"
 #include "game/locations/cvp3lock21.h"
 #include "minigame_fixture.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <gtest/gtest.h>
 
@@ -277,40 +277,19 @@ TEST_F(ShootingTest, TheCursorHidesOverThePlayAreaWhileShootingOnly)
 #ifdef VP3_DEMO_DIR
 // ---- The scene played on the demo data ---------------------------------------------------
 
-class Lock21Play : public ScenePlayTest
+class Lock21Play : public SolverPlayTest
 {
 protected:
     static CVP3Lock21_MiniGame& Game()
     {
         return static_cast<CVP3Lock21*>(CGameApp::GetScene(15))->GetLock21MiniGame();
     }
-
-    // Starts the shooting, then shoots each scarecrow at its area's centre while it may be hit.
-    void Shoot()
-    {
-        CVP3Lock21_MiniGame& g = Game();
-        CVec2 origin;
-        g.GetAbsolutePosition(origin);
-        origin = CVec2(origin.x * 1024.0f, origin.y * 768.0f);
-        if (g.GetState() == CVP3Lock21_MiniGame::STATE_READY)
-        {
-            ClickAt(origin + CVec2(320.0f, 440.0f));
-            return;
-        }
-        const CVP3Lock21_MiniGame_Scarecrows* s = g.GetScarecrows();
-        if (!s || s->GetState() != CVP3Lock21_MiniGame_Scarecrows::STATE_STANDING || !s->MayBeHit())
-            return;
-        const CRect& r = HIT_AREAS[s->GetIndex()];
-        MoveTo(origin + CVec2((r.min.x + r.max.x) * 0.5f, (r.min.y + r.max.y) * 0.5f));
-        PressHere();
-        ReleaseHere();
-    }
 };
 
 TEST_F(Lock21Play, PlaysFromItsStartToTheNextScene)
 {
     ASSERT_TRUE(EnterScene("loc21"));
-    EXPECT_TRUE(PlayTo("com06", [this] { Shoot(); }));
+    EXPECT_TRUE(PlayTo("com06", [this] { SolveLoc21(); }));
     EXPECT_TRUE(LeftFor("loc21", "com06", true));
 }
 
@@ -323,7 +302,7 @@ TEST_F(Lock21Play, SkipsTheShootingAfterAMinute)
                        {
                            CImageBtnCtrl* skip = Game().GetSkipButton();
                            if (Game().GetState() == CVP3Lock21_MiniGame::STATE_READY)
-                               Shoot();
+                               SolveLoc21();
                            else if (skip && Game().GetElapsed() >= CVP3MiniGame::SKIP_TIME)
                                ClickAt(Centre(*skip));
                        }));
@@ -335,7 +314,7 @@ TEST_F(Lock21Play, ASceneSwitchInsideEachShootingEventLeavesNothingDangling)
     for (const char* event : {"loc21_MiniGameStart", "loc21_Shot", "onMiniGameWin", "loc21_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc21", event, [this] { Shoot(); }));
+        EXPECT_TRUE(SwitchesInside("loc21", event, [this] { SolveLoc21(); }));
         Stop();
     }
 }

@@ -4,7 +4,7 @@
 #include "engine/graphics/cparticleemitter.h"
 #include "game/locations/cvp3lock23.h"
 #include "minigame_fixture.h"
-#include "support/sceneplayer.h"
+#include "support/solvers.h"
 
 #include <gtest/gtest.h>
 
@@ -194,34 +194,14 @@ TEST_F(DuelTest, AKickShakesTheViewWhileTheScaleStaysStill)
 #ifdef VP3_DEMO_DIR
 // ---- The scene played on the demo data ---------------------------------------------------
 
-class Lock23Play : public ScenePlayTest
+class Lock23Play : public SolverPlayTest
 {
-protected:
-    static CVP3Lock24_MiniGame& Game()
-    {
-        return static_cast<CVP3Lock23*>(CGameApp::GetScene(17))->GetLock24MiniGame();
-    }
-
-    // Presses when the marker will stand well inside the centre third after the next step.
-    void Duel()
-    {
-        CVP3Lock24_MiniGame& g = Game();
-        if (g.GetState() != CVP3Lock24_MiniGame::STATE_WAITING)
-            return;
-        float p = g.GetMarkerPosition(), v = g.GetMarkerSpeed();
-        MoveMarker(p, v, PASS_TIME);
-        if (p >= 90.0f && p <= 148.0f)
-        {
-            PressHere();
-            ReleaseHere();
-        }
-    }
 };
 
 TEST_F(Lock23Play, PlaysFromItsStartToTheNextScene)
 {
     ASSERT_TRUE(EnterScene("loc23"));
-    EXPECT_TRUE(PlayTo("loc25", [this] { Duel(); }));
+    EXPECT_TRUE(PlayTo("loc25", [this] { SolveLoc23(); }));
     EXPECT_TRUE(LeftFor("loc23", "loc25", true));
 }
 
@@ -229,7 +209,7 @@ TEST_F(Lock23Play, SkipsTheDuelAfterAMinute)
 {
     ASSERT_TRUE(EnterScene("loc23"));
     EXPECT_TRUE(PlayTo(
-        "loc25", [this] { Duel(); }, true));
+        "loc25", [this] { SolveLoc23(); }, true));
     EXPECT_TRUE(LeftFor("loc23", "loc25", false));
 }
 
@@ -238,7 +218,7 @@ TEST_F(Lock23Play, ASceneSwitchInsideEachDuelEventLeavesNothingDangling)
     for (const char* event : {"loc23_BullAction", "onMiniGameWin", "loc23_OnMiniGameFinish"})
     {
         SCOPED_TRACE(event);
-        EXPECT_TRUE(SwitchesInside("loc23", event, [this] { Duel(); }));
+        EXPECT_TRUE(SwitchesInside("loc23", event, [this] { SolveLoc23(); }));
         Stop();
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Test fixture: plays a scene of the generated demo data headless, as a player would, from its
-// start to the scene that follows. Each pass makes the first decision that applies: answer a
-// dialog, wait while the game is busy (fades, flights, locked input), play the mini-game through
-// its solver (or skip it once the skip button unlocks), click a hidden object whose item is
+// start to the scene that follows. Each pass makes the first decision that applies: click a
+// comics page on, answer a dialog, wait while the game is busy (fades, flights, locked input), play the
+// mini-game through its solver (or skip it once the skip button unlocks), click a hidden object whose item is
 // held, use a found item where the scene's script record pairs it with an active object, click
 // an active object that offers something (question cursor). Everything is computed from the
 // game's own state and tables; input goes in through the platform layer. With PLAYER_DEBUG set
@@ -22,6 +22,7 @@
 #include "game/cgamecursor.h"
 #include "game/chidenobject.h"
 #include "game/cscriptsystem.h"
+#include "game/cvp3comicspage.h"
 #include "game/cvp3dialogsystem.h"
 #include "game/cvp3ininventory.h"
 #include "game/cvp3ininventoryitem.h"
@@ -85,46 +86,65 @@ protected:
     ::testing::AssertionResult PlayTo(const char* next, const Solver& solver, bool skip = false,
                                       float idleLimit = 60.0f, float miniGameLimit = 300.0f)
     {
-        float idle = 0.0f, inMiniGame = 0.0f;
+        Progress progress;
         const float end = GameTime() + TOTAL_LIMIT;
-        std::string last = "nothing yet";
         while (GameIsRunning())
         {
             if (GameTime() > end)
                 return ::testing::AssertionFailure()
-                       << "no next scene after " << TOTAL_LIMIT << " s, the last action " << last;
+                       << "no next scene after " << TOTAL_LIMIT << " s, the last action " << progress.last;
             CVP3Location* l = CGameApp::GetCurrentLocation();
             if (CGameApp::GetState() != CGameApp::STATE_LOCATION || !l)
                 return ::testing::AssertionFailure()
-                       << "left the scenes for state " << CGameApp::GetState() << " after " << last;
+                       << "left the scenes for state " << CGameApp::GetState() << " after " << progress.last;
             if (std::string(l->GetName()) == next)
                 return ::testing::AssertionSuccess();
-            const std::string scene = l->GetName();
-            const float before = GameTime();
-            std::string action = Decide(l, solver, skip);
-            if (l->GetMode() == CVP3Location::MODE_MINI_GAME)
-            {
-                inMiniGame += GameTime() - before;
-                if (inMiniGame > miniGameLimit)
-                    return ::testing::AssertionFailure()
-                           << scene << ": the mini-game was not won in " << miniGameLimit << " s";
-            }
-            if (action.empty())
-            {
-                if (getenv("PLAYER_DEBUG") && int(idle / 0.04f) % 100 == 0)
-                    DebugState(l);
-                idle += GameTime() - before;
-                if (idle > idleLimit)
-                    return ::testing::AssertionFailure()
-                           << scene << ": nothing to do for " << idleLimit << " s after " << last;
-            }
-            else
-            {
-                idle = 0.0f;
-                last = action;
-            }
+            ::testing::AssertionResult turn = Turn(l, solver, skip, progress, idleLimit, miniGameLimit);
+            if (!turn)
+                return turn;
         }
-        return ::testing::AssertionFailure() << "the game ended after " << last;
+        return ::testing::AssertionFailure() << "the game ended after " << progress.last;
+    }
+
+    // What a scene's play has come to: the game time spent waiting since the last action and
+    // in the mini-game, and the last action.
+    struct Progress
+    {
+        float idle = 0.0f;
+        float inMiniGame = 0.0f;
+        std::string last = "nothing yet";
+    };
+    // One decision of the player in the current location l; a failure, naming the scene and the
+    // last action, once it has waited idleLimit seconds or played the mini-game miniGameLimit.
+    ::testing::AssertionResult Turn(CVP3Location* l, const Solver& solver, bool skip, Progress& progress,
+                                    float idleLimit = 60.0f, float miniGameLimit = 300.0f)
+    {
+        const std::string scene = l->GetName();
+        const float before = GameTime();
+        std::string action = Decide(l, solver, skip);
+        // The scene object outlives a switch, so its mode may still be read.
+        if (l->GetMode() == CVP3Location::MODE_MINI_GAME)
+        {
+            progress.inMiniGame += GameTime() - before;
+            if (progress.inMiniGame > miniGameLimit)
+                return ::testing::AssertionFailure()
+                       << scene << ": the mini-game was not won in " << miniGameLimit << " s";
+        }
+        if (action.empty())
+        {
+            if (getenv("PLAYER_DEBUG") && int(progress.idle / 0.04f) % 100 == 0)
+                DebugState(l);
+            progress.idle += GameTime() - before;
+            if (progress.idle > idleLimit)
+                return ::testing::AssertionFailure()
+                       << scene << ": nothing to do for " << idleLimit << " s after " << progress.last;
+        }
+        else
+        {
+            progress.idle = 0.0f;
+            progress.last = action;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     // After PlayTo: the next scene is current in mode 0, every target of the scene was taken,
@@ -325,6 +345,13 @@ private:
         {
             ClickAt(CVec2(512.0f, 300.0f));
             return "a click on the dialog";
+        }
+        if (dynamic_cast<CVP3ComicsPage*>(l))
+        {
+            // A click shows the next step at once; the pass after it lets the step come.
+            ClickAt(CVec2(512.0f, 300.0f));
+            Step();
+            return "a click on the page";
         }
         const uint32_t mode = l->GetMode();
         if (mode == CVP3Location::MODE_FADE_IN || mode == CVP3Location::MODE_FADE_OUT || l->IsInputLocked() ||

@@ -92,6 +92,14 @@ MeshDesc FigureMesh(const FigureDesc& f)
         link.parent = uint32_t(d.bones.size() - 1);
         d.bones.push_back(link);
     }
+    for (const FigureExtraBone& b : f.extraBones)
+    {
+        MeshBoneDesc extra;
+        extra.name = b.name;
+        extra.position = {b.offset[0] * h, b.offset[1] * h, b.offset[2] * h};
+        extra.parent = b.parent;
+        d.bones.push_back(extra);
+    }
     return d;
 }
 
@@ -192,7 +200,7 @@ std::vector<KitFile> BuildFigure(const FigureDesc& f)
     act.maxAngH = "0.8";
     for (const FigureAnimation& a : f.animations)
     {
-        const std::string file = f.name + "_" + a.suffix + ".mea";
+        const std::string file = a.file.empty() ? f.name + "_" + a.suffix + ".mea" : a.file;
         files.push_back({file, FigureTrack(f, mesh, a)});
         ActAnimation entry;
         entry.file = file;

@@ -26,6 +26,7 @@ struct FigureAnimation
         LEAN, // the body bows forward and straightens again
     };
     std::string suffix; // the file is NAME_SUFFIX.mea
+    std::string file;   // the file's whole name instead, when the game asks for a fixed one
     float seconds = 1.0f;
     Motion motion = SWAY;
     std::string type; // "idle", "talk" or empty: in no set
@@ -36,6 +37,15 @@ struct FigureAnimation
 // idle (2 s, sway, idle set), talk (1 s, nod, talk set), action (1 s, lean, tag 1 at its middle).
 std::vector<FigureAnimation> DefaultFigureAnimations();
 
+// A bone beyond the three, fixed to its parent (a hand to hold things by): its name, its
+// parent's index and its bind-pose offset from the parent, in fractions of the height.
+struct FigureExtraBone
+{
+    std::string name;
+    uint32_t parent = 1;
+    std::array<float, 3> offset{};
+};
+
 struct FigureDesc
 {
     std::string name;             // files NAME.msh, NAME.mei, NAME.act, NAME_SUFFIX.mea
@@ -44,6 +54,7 @@ struct FigureDesc
     uint32_t color = 0xFF808080u; // material colour without a texture
     std::string texture;          // diffuse map of the body's front and back, or empty
     std::vector<FigureAnimation> animations = DefaultFigureAnimations();
+    std::vector<FigureExtraBone> extraBones; // after the chain, in order; no vertex follows them
     float fps = 10.0f;
     uint32_t chain = 0; // bones after the head, each a child of the one before, reaching sideways
 };

@@ -48,9 +48,10 @@ void AddTutorial(DemoSet& set)
     set.AddSheet("tutorial", sheet);
     vp3tools::WndDesc wnd;
     wnd.controls.push_back(ImageControl("small", 540, 560, 300, 80, "tutorial", 0));
-    vp3tools::WndControl text = TextControl("small_text", 0, 0, 280, 70, "arial_b_15", "", 0xFF302010u, 0, 2);
+    // A file gives absolute positions also for a child: linking keeps the text 10, 6 inside the box.
+    vp3tools::WndControl text =
+        TextControl("small_text", 540 + 10, 560 + 6, 280, 70, "arial_b_15", "", 0xFF302010u, 0, 2);
     text.parent = "small";
-    text.x = 10.0f / 1024.0f, text.y = 6.0f / 768.0f;
     wnd.controls.push_back(text);
     set.AddWindow("tutorial.wnd", wnd);
 }

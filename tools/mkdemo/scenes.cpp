@@ -435,7 +435,8 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
             {"loc16_talk2", "zelmo", "You are too late, Varko. Catch me if you can!", "loc16_talk3"});
         set.AddDialog({"loc16_talk3", "varko", "Stop! Come back!", ""});
         set.AddText("loc16.lua",
-                    "Scene(\"loc16\", {next = \"loc17\", intro = \"loc16_talk\", cutscene = true})\n");
+                    "Scene(\"loc16\", {next = \"loc17\", intro = \"loc16_talk\", cutscene = true, actors = "
+                    "{\"varko\", \"zelmo\"}, emitters = {\"loc16_smoke.emt\"}})\n");
         return;
     }
     if (s == "loc17")
