@@ -103,6 +103,24 @@ void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t
     const uint32_t w = header.width, h = header.height;
     const size_t rowBytes = size_t(w) * 4;
     const size_t step = pitch ? pitch : rowBytes;
+    // Stored rows go whole, each written once; what the data does not reach is zero.
+    if (header.bitsPerPixel == 32 && header.imageType == 2 && pixelData)
+    {
+        const bool topDown = (header.descriptor & 0x20) != 0;
+        const uint32_t rows = uint32_t(std::min<uint64_t>(h, size / rowBytes));
+        for (uint32_t r = 0; r < h; r++)
+        {
+            uint8_t* row = out + (topDown ? r : h - 1 - r) * step;
+            // A last row that the data ends inside keeps the whole texels it has.
+            const size_t have = r < rows    ? rowBytes
+                                : r == rows ? (size - size_t(rows) * rowBytes) / 4 * 4
+                                            : 0;
+            if (have)
+                std::memcpy(row, pixelData + size_t(r) * rowBytes, have);
+            std::memset(row + have, 0, rowBytes - have);
+        }
+        return;
+    }
     ZeroRows(out, step, rowBytes, 0, h);
     if (header.bitsPerPixel == 24)
     {
@@ -115,19 +133,7 @@ void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t
     }
     else if (header.bitsPerPixel == 32)
     {
-        // Stored rows go whole; run-length pictures pixel by pixel.
-        if (header.imageType == 2 && pixelData)
-        {
-            const bool topDown = (header.descriptor & 0x20) != 0;
-            const uint32_t rows = uint32_t(std::min<uint64_t>(h, size / rowBytes));
-            for (uint32_t r = 0; r < rows; r++)
-                std::memcpy(out + (topDown ? r : h - 1 - r) * step, pixelData + r * rowBytes, rowBytes);
-            // A last row that the data ends inside.
-            if (rows < h && size > rows * rowBytes)
-                std::memcpy(out + (topDown ? rows : h - 1 - rows) * step, pixelData + rows * rowBytes,
-                            (size - rows * rowBytes) / 4 * 4);
-            return;
-        }
+        // Run-length pictures pixel by pixel.
         WalkTgaPixels(header, pixelData, size,
                       [&](uint32_t y, uint32_t x, const uint8_t* p)
                       { std::memcpy(out + y * step + size_t(x) * 4, p, 4); });

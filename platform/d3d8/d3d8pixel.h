@@ -24,9 +24,9 @@ struct D3D8PixelKey
     BYTE alphaFunc; // D3DCMP_*, 0 without the alpha test
     BYTE blend;     // 1: blending in the program
     BYTE srcBlend, destBlend, blendOp;
-    BYTE specular;  // the specular colour is added after the stages
-    BYTE destAlpha; // the back buffer keeps alpha (else it reads as 1)
-    BYTE secondary; // the program reads the specular colour
+    BYTE specular;    // the specular colour is added after the stages
+    BYTE destAlpha;   // the back buffer keeps alpha (else it reads as 1)
+    BYTE secondary;   // the program reads the specular colour
     BYTE swapRedBlue; // bit s: stage s's texture holds blue in red and red in blue
     BYTE opaque;      // bit s: stage s's texture has no alpha of its own (it reads as 1)
 };

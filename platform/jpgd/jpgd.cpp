@@ -14,6 +14,7 @@
 namespace
 {
 constexpr int INPUT_BUFFER_SIZE = 65536;
+constexpr int FIRST_READ_SIZE = 4096;
 // Progressive pictures keep every coefficient: 256 MiB hold a colour one of about 9000 x 9000,
 // far beyond any texture, and keep a forged size from taking the machine's memory.
 constexpr long MEMORY_LIMIT = 256L << 20;
@@ -99,8 +100,10 @@ struct jpeg_decoder::State
         if (!s->eof)
         {
             bool eofFlag = false;
-            n = s->stream->read(s->input, INPUT_BUFFER_SIZE, &eofFlag);
-            if (n < 0 || n > INPUT_BUFFER_SIZE)
+            // A first small read holds the header, all that a probe of the size needs.
+            const int want = s->totalRead == 0 ? FIRST_READ_SIZE : INPUT_BUFFER_SIZE;
+            n = s->stream->read(s->input, want, &eofFlag);
+            if (n < 0 || n > want)
                 n = 0;
             if (eofFlag)
                 s->eof = true;
