@@ -30,11 +30,6 @@
 #include "game/cvp3minigame.h"
 #include "support/gamefixture.h"
 
-extern "C"
-{
-#include <lua.h>
-}
-
 #include <cmath>
 #include <functional>
 #include <string>
@@ -218,6 +213,29 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The scene entered, its dialogs clicked away, the script run (handlers that record the
+    // mini-game's events), then the mini-game started and passes made until its mode has come.
+    ::testing::AssertionResult EnterMiniGameOf(const char* scene, const std::string& script = "",
+                                               bool draw = false)
+    {
+        if (!EnterScene(scene, draw))
+            return ::testing::AssertionFailure() << "could not enter " << scene;
+        DismissDialogs();
+        if (!script.empty())
+            Lua(script);
+        Lua("StartMiniGame()");
+        for (int i = 0; i < 200; ++i)
+        {
+            CVP3Location* l = CGameApp::GetCurrentLocation();
+            if (!l || std::string(l->GetName()) != scene)
+                return ::testing::AssertionFailure() << scene << " was left before its mini-game";
+            if (l->GetMode() == CVP3Location::MODE_MINI_GAME)
+                return ::testing::AssertionSuccess();
+            Step();
+        }
+        return ::testing::AssertionFailure() << "the mini-game of " << scene << " did not start";
+    }
+
     // Clicks running dialogs away (a dialog takes every click).
     void DismissDialogs()
     {
@@ -301,18 +319,6 @@ protected:
     {
         CGuiWindow* w = l ? l->GetMiniGameWindow() : nullptr;
         return w ? dynamic_cast<CVP3MiniGame*>(w->FindControl("mini_game")) : nullptr;
-    }
-
-    static void Lua(const std::string& text) { EXPECT_TRUE(CScriptSystem::AddScript(text.c_str())) << text; }
-    // A Lua expression's value as text ("nil" for nil).
-    static std::string Eval(const std::string& expr)
-    {
-        Lua("__eval = tostring(" + expr + ")");
-        lua_State* L = CScriptSystem::GetState();
-        lua_getfield(L, LUA_GLOBALSINDEX, "__eval");
-        std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return s;
     }
 
     void DebugState(CVP3Location* l)
