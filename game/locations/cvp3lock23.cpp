@@ -123,7 +123,8 @@ CVP3Lock23::~CVP3Lock23()
 bool CVP3Lock23::Load()
 {
     // The smoke comes after the item table.
-    CVP3LockBase::Load();
+    if (!CVP3LockBase::Load())
+        return false;
     AddEmitter(SMOKE);
     return true;
 }

@@ -119,7 +119,8 @@ CVP3Lock28::~CVP3Lock28()
 bool CVP3Lock28::Load()
 {
     // The candle flames come after the item table.
-    CVP3LockBase::Load();
+    if (!CVP3LockBase::Load())
+        return false;
     for (const LocationEmitterDesc& e : EMITTERS)
         AddEmitter(e);
     return true;

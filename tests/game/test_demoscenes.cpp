@@ -1,7 +1,6 @@
 // Every location of the generated demo data entered through the script host: it loads from its
 // files without a complaint in the log, starts, and its actors and scene objects are in place.
 #ifdef VP3_DEMO_DIR
-#include "engine/graphics/crenderdevice.h"
 #include "game/locations/scenetable.h"
 #include "scene_fixture.h"
 #include "support/logcapture.h"
@@ -46,29 +45,6 @@ TEST_P(DemoSceneTest, LoadsAndStartsCleanly)
             EXPECT_EQ(line.find(bad), std::string::npos) << line;
 }
 
-// The pixels in which two frames of one size differ.
-size_t Differing(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
-{
-    size_t n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        n += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu);
-    return n;
-}
-
-// The game's frame drawn again at the same moment (nothing updates, the clocks stand still).
-std::vector<DWORD> Redraw()
-{
-    CRenderDevice::Clear(3, 0, 1.0f, 0);
-    CRenderDevice::BeginScene();
-    CGameApp::Render();
-    CRenderDevice::EndScene();
-    CRenderDevice::Present(nullptr);
-    std::vector<DWORD> pixels;
-    UINT w = 0, h = 0;
-    EXPECT_TRUE(TestD3DReadFrame(pixels, w, h));
-    return pixels;
-}
-
 // Each actor of the scene draws into the frame where the player sees it: shown alone, it
 // changes pixels of the frame drawn at the same moment with every actor hidden. With
 // DEMO_FRAMES naming a folder, the frame with every actor shown is written there.
@@ -94,11 +70,11 @@ TEST_P(DemoSceneTest, EveryActorShowsInTheFrame)
     {
         for (CActor* actor : actors)
             actor->SetVisible(all || actor == shown);
-        return Redraw();
+        return DrawFrame([] { CGameApp::Render(); });
     };
     const std::vector<DWORD> none = frameWith(nullptr);
     for (CActor* actor : actors)
-        EXPECT_GT(Differing(frameWith(actor), none), 100u) << actor->GetName() << " does not show";
+        EXPECT_GT(DifferingPixels(frameWith(actor), none), 100) << actor->GetName() << " does not show";
     if (const char* folder = getenv("DEMO_FRAMES"))
     {
         frameWith(nullptr, true);

@@ -2,7 +2,6 @@
 // is the clock bar and, in some, a gauge, drawing changes nothing, and nothing is logged as
 // failed. The scene plays of the location tests run without drawing, so for these hosts these are
 // the frames that run a mini-game's own drawing code.
-#include "engine/graphics/crenderdevice.h"
 #include "engine/gui/cguiwindow.h"
 #include "game/locations/cvp3lockbase.h"
 #include "game/locations/minigameutil.h"
@@ -29,39 +28,6 @@ void PrintTo(const HostCase& c, std::ostream* os)
 class HostDrawTest : public SolverPlayTest, public ::testing::WithParamInterface<HostCase>
 {
 protected:
-    // The frame as the game draws the current location now, without time passing.
-    static std::vector<DWORD> Draw(const std::function<void()>& render)
-    {
-        CRenderDevice::Clear(3, 0, 1.0f, 0);
-        CRenderDevice::BeginScene();
-        render();
-        CRenderDevice::EndScene();
-        CRenderDevice::Present(nullptr);
-        std::vector<DWORD> frame;
-        UINT w = 0, h = 0;
-        EXPECT_TRUE(TestD3DReadFrame(frame, w, h));
-        EXPECT_EQ(w, 1024u);
-        EXPECT_EQ(h, 768u);
-        if (w != 1024u || h != 768u)
-            frame.clear();
-        return frame;
-    }
-
-    // Pixels (without alpha) that differ between two frames inside a rectangle of pixels.
-    static int Differing(const std::vector<DWORD>& a, const std::vector<DWORD>& b, const CVec2& origin,
-                         const CVec2& size)
-    {
-        if (a.size() != b.size() || a.empty())
-            return 0;
-        int n = 0;
-        for (int y = int(origin.y); y < int(origin.y + size.y) && y < 768; ++y)
-            for (int x = int(origin.x); x < int(origin.x + size.x) && x < 1024; ++x)
-                if (x >= 0 && y >= 0 &&
-                    ((a[size_t(y) * 1024 + size_t(x)] ^ b[size_t(y) * 1024 + size_t(x)]) & 0xFFFFFFu))
-                    ++n;
-        return n;
-    }
-
     static int NotCleared(const std::vector<DWORD>& frame)
     {
         int n = 0;
@@ -94,20 +60,21 @@ TEST_P(HostDrawTest, TheMiniGameDrawsInsideItsControlAndItsHudOverTheWindow)
     ASSERT_EQ(l->GetMode(), uint32_t(CVP3Location::MODE_MINI_GAME));
     log.Clear();
 
-    const std::vector<DWORD> shown = Draw([l] { l->Render(); });
+    const std::vector<DWORD> shown = DrawFrame([l] { l->Render(); });
     game->SetFlag(CCtrl::FLAG_HIDDEN);
-    const std::vector<DWORD> hidden = Draw([l] { l->Render(); });
+    const std::vector<DWORD> hidden = DrawFrame([l] { l->Render(); });
     game->ClearFlag(CCtrl::FLAG_HIDDEN);
-    EXPECT_GT(Differing(shown, hidden, origin, size), 0) << "the mini-game drew nothing in its control";
+    EXPECT_GT(DifferingPixels(shown, hidden, origin, size), 0) << "the mini-game drew nothing in its control";
     // Nothing above the control is the mini-game's.
-    EXPECT_EQ(Differing(shown, hidden, CVec2(0.0f, 0.0f), CVec2(1024.0f, origin.y)), 0);
+    EXPECT_EQ(DifferingPixels(shown, hidden, CVec2(0.0f, 0.0f), CVec2(1024.0f, origin.y)), 0);
 
-    const std::vector<DWORD> hud = Draw([lock] { lock->RenderMiniGameHud(); });
+    const std::vector<DWORD> hud = DrawFrame([lock] { lock->RenderMiniGameHud(); });
     EXPECT_GT(NotCleared(hud), 0) << "the HUD drew nothing";
-    const std::vector<DWORD> clock = Draw([game] { game->RenderClock(); });
-    EXPECT_EQ(Differing(hud, clock, CVec2(0.0f, 0.0f), CVec2(1024.0f, 768.0f)) > 0, GetParam().gauge)
+    const std::vector<DWORD> clock = DrawFrame([game] { game->RenderClock(); });
+    EXPECT_EQ(DifferingPixels(hud, clock, CVec2(0.0f, 0.0f), CVec2(1024.0f, 768.0f)) > 0, GetParam().gauge)
         << "the HUD is the clock bar and, where there is one, the gauge";
-    EXPECT_EQ(Differing(shown, Draw([l] { l->Render(); }), CVec2(0.0f, 0.0f), CVec2(1024.0f, 768.0f)), 0)
+    EXPECT_EQ(
+        DifferingPixels(shown, DrawFrame([l] { l->Render(); }), CVec2(0.0f, 0.0f), CVec2(1024.0f, 768.0f)), 0)
         << "drawing changed the game's state";
 
     for (const std::string& line : log.Lines())

@@ -5,6 +5,8 @@
 // dispatched, the frame runs, and the loop's Sleep(10) advances it 10 ms more (dt = 0.04 s).
 // Input goes in as SDL events through the platform layer, as a player's would.
 
+#include "engine/ecore/cvec2.h"
+#include "engine/graphics/crenderdevice.h"
 #include "game/cgameapp.h"
 #include "game/cgamewnd.h"
 #include "game/cscriptsystem.h"
@@ -22,6 +24,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -284,6 +287,43 @@ protected:
     static std::vector<std::string> LuaStrings(const char* name)
     {
         return luaprobe::Strings(CScriptSystem::GetState(), name);
+    }
+
+    // ---- Frames ----------------------------------------------------------------------------
+
+    // The frame render draws now, without time passing: 1024 x 768 pixels 0xAARRGGBB, top row
+    // first; empty when no such frame was presented.
+    static std::vector<DWORD> DrawFrame(const std::function<void()>& render)
+    {
+        CRenderDevice::Clear(3, 0, 1.0f, 0);
+        CRenderDevice::BeginScene();
+        render();
+        CRenderDevice::EndScene();
+        CRenderDevice::Present(nullptr);
+        std::vector<DWORD> frame;
+        UINT w = 0, h = 0;
+        EXPECT_TRUE(TestD3DReadFrame(frame, w, h));
+        EXPECT_EQ(w, 1024u);
+        EXPECT_EQ(h, 768u);
+        if (w != 1024u || h != 768u)
+            frame.clear();
+        return frame;
+    }
+    // The pixels (without alpha) in which two such frames differ inside a rectangle; 0 when
+    // either is empty.
+    static int DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b,
+                               const CVec2& origin = CVec2(0.0f, 0.0f),
+                               const CVec2& size = CVec2(1024.0f, 768.0f))
+    {
+        if (a.size() != b.size() || a.empty())
+            return 0;
+        int n = 0;
+        for (int y = int(origin.y); y < int(origin.y + size.y) && y < 768; ++y)
+            for (int x = int(origin.x); x < int(origin.x + size.x) && x < 1024; ++x)
+                if (x >= 0 && y >= 0 &&
+                    ((a[size_t(y) * 1024 + size_t(x)] ^ b[size_t(y) * 1024 + size_t(x)]) & 0xFFFFFFu))
+                    ++n;
+        return n;
     }
 
     // ---- Input -----------------------------------------------------------------------------
