@@ -1,7 +1,8 @@
 #pragma once
 // The baseline of the sprite benchmarks: the same textured, alpha-blended quads drawn with the
-// fewest OpenGL calls (one client-array draw of two arrays per sprite) on a window and context of
-// their own, and how both sides are timed and compared. Run headless with
+// fewest OpenGL calls (one client-array draw of two arrays per sprite), or the draws of a frame
+// captured from the stand-in replayed as they are, on a window and context of their own, and how
+// both sides are timed and compared. Run headless with
 // SDL_VIDEODRIVER=offscreen.
 
 #include <GL/gl.h>
@@ -18,6 +19,15 @@ struct DirectGlQuad
 {
     float x0, y0, x1, y1; // pixels of the render target, top left first
     float u0, v0, u1, v1;
+};
+
+// A draw of a captured frame: its vertices as clip-space x, y, z, w and u, v.
+struct DirectGlDraw
+{
+    GLenum mode;
+    int texture; // from AddTexture, -1 for none
+    bool blend;
+    std::vector<float> vertices;
 };
 
 class DirectGlSprites
@@ -57,12 +67,30 @@ public:
         return true;
     }
 
+    // One more texture of B, G, R, A texels, linear filtering; its index for DirectGlDraw.
+    int AddTexture(int width, int height, const uint32_t* texels)
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, 0x80E1 /* GL_BGRA */, GL_UNSIGNED_BYTE,
+                     texels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        m_extraTextures.push_back(name);
+        return int(m_extraTextures.size()) - 1;
+    }
+
     ~DirectGlSprites()
     {
         if (m_context)
         {
             SDL_GL_MakeCurrent(m_window, m_context);
             glDeleteTextures(1, &m_texture);
+            if (!m_extraTextures.empty())
+                glDeleteTextures(GLsizei(m_extraTextures.size()), m_extraTextures.data());
             SDL_GL_MakeCurrent(m_window, nullptr);
             SDL_GL_DeleteContext(m_context);
         }
@@ -89,12 +117,63 @@ public:
         glFinish();
     }
 
+    // Clears, draws the captured draws in their order (a texture or blend change only where the
+    // next draw needs it), swaps and waits for the rasterizer.
+    void Frame(const std::vector<DirectGlDraw>& draws, uint32_t clearColor)
+    {
+        SDL_GL_MakeCurrent(m_window, m_context);
+        glClearColor(float((clearColor >> 16) & 0xFF) / 255.0f, float((clearColor >> 8) & 0xFF) / 255.0f,
+                     float(clearColor & 0xFF) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // The positions are in clip space already.
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        int bound = 0; // the quads' own texture, enabled and blending, as Create left it
+        bool blend = true;
+        for (const DirectGlDraw& d : draws)
+        {
+            const int want = d.texture + 1;
+            if (want != bound)
+            {
+                if (want == 0)
+                    glDisable(GL_TEXTURE_2D);
+                else
+                {
+                    if (bound == 0)
+                        glEnable(GL_TEXTURE_2D);
+                    glBindTexture(GL_TEXTURE_2D, m_extraTextures[size_t(d.texture)]);
+                }
+                bound = want;
+            }
+            if (d.blend != blend)
+            {
+                d.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+                blend = d.blend;
+            }
+            glVertexPointer(4, GL_FLOAT, 6 * sizeof(float), d.vertices.data());
+            glTexCoordPointer(2, GL_FLOAT, 6 * sizeof(float), d.vertices.data() + 4);
+            glDrawArrays(d.mode, 0, GLsizei(d.vertices.size() / 6));
+        }
+        SDL_GL_SwapWindow(m_window);
+        glFinish();
+        // Back to the state the quads' frames expect.
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glVertexPointer(2, GL_FLOAT, 0, m_pos);
+        glTexCoordPointer(2, GL_FLOAT, 0, m_uv);
+    }
+
 private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     GLuint m_texture = 0;
     float m_pos[8] = {};
     float m_uv[8] = {};
+    std::vector<GLuint> m_extraTextures;
 };
 
 // Seconds that f takes.
@@ -103,6 +182,15 @@ template <typename F> double SecondsOf(F&& f)
     auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of a set of times (0 for none).
+inline double MedianOf(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 // Frames of the measured path and of the baseline, drawn in turn (each benchmark iteration times
@@ -134,14 +222,7 @@ void TimeAgainstBaseline(benchmark::State& state, Measured&& measured, Baseline&
         ratios.push_back(b / t);
         state.SetIterationTime(t);
     }
-    auto median = [](std::vector<double> v)
-    {
-        if (v.empty())
-            return 0.0;
-        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["fps"] = 1.0 / median(times);
-    state.counters["gl_fps"] = 1.0 / median(baseTimes);
-    state.counters["ratio_to_gl"] = median(ratios);
+    state.counters["fps"] = 1.0 / MedianOf(times);
+    state.counters["gl_fps"] = 1.0 / MedianOf(baseTimes);
+    state.counters["ratio_to_gl"] = MedianOf(ratios);
 }

@@ -1,71 +1,21 @@
 // The game on the demo data set, in one process: the time from the start of the program to its
-// first drawn frame of the main menu (no logo folder, so the menu follows at once), and the time
-// of one StartLocation, alternating between two scenes. Run headless with
-// SDL_VIDEODRIVER=offscreen and SDL_AUDIODRIVER=dummy.
+// first drawn frame of the main menu, and the time of each StartLocation of the game's order as a
+// player meets it, from the scene before it (the first from the main menu): the loading screen,
+// the unload of the old scene and the load and start of the new one.
 
-#include "engine/ecore/clog.h"
-#include "game/cgameapp.h"
 #include "game/cvp3location.h"
-#include "game/game.h"
-#include "platform/testing.h"
+#include "game/locations/scenetable.h"
+#include "gamebench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 namespace
 {
-void Quiet(const char*)
-{
-}
-
-// Save, runtime and program folders of its own; game.ini names the demo data's paks.
-class Sandbox
-{
-public:
-    Sandbox()
-    {
-        m_Base = std::filesystem::temp_directory_path() / ("vp3-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_Base / "home" / "vp3");
-        std::filesystem::create_directories(m_Base / "runtime");
-        std::filesystem::create_directories(m_Base / "program");
-        setenv("XDG_DATA_HOME", (m_Base / "home").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (m_Base / "runtime").c_str(), 1);
-        std::ofstream(m_Base / "home" / "vp3" / "game.ini")
-            << "scr_windowed = true\r\ndata_path = \"" << VP3_DEMO_DIR << "/data\"\r\n";
-        CGameApp::SetProgramFolder((m_Base / "program").c_str());
-        CLog::GetListeners().Add(&Quiet);
-    }
-    ~Sandbox()
-    {
-        CLog::GetListeners().Remove(&Quiet);
-        std::error_code ec;
-        std::filesystem::remove_all(m_Base, ec);
-    }
-
-private:
-    std::filesystem::path m_Base;
-};
-
-// One turn of the loop on the test clock.
-void Pass()
-{
-    TestClockAdvance(30);
-    GamePumpMessages();
-    if (!GameIsRunning())
-        return;
-    RunFrame();
-    Sleep(10);
-}
-
 void StartToMainMenu(benchmark::State& state)
 {
-    Sandbox sandbox;
-    TestClockSet(1000);
+    GameBenchSandbox sandbox;
     for (auto _ : state)
     {
         const auto t0 = std::chrono::steady_clock::now();
@@ -74,41 +24,52 @@ void StartToMainMenu(benchmark::State& state)
             state.SkipWithError("the game did not start");
             break;
         }
-        Pass(); // the first frame: no logos, so it is the main menu's
+        GameBenchSandbox::Pass(); // the first frame: no logos, so it is the main menu's
         const auto t1 = std::chrono::steady_clock::now();
         if (CGameApp::GetState() != CGameApp::STATE_MAIN_MENU)
             state.SkipWithError("no main menu in the first frame");
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         GameShutdown();
     }
-    TestClockClear();
 }
 BENCHMARK(StartToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The argument is the scene's index in the game's order.
 void StartLocation(benchmark::State& state)
 {
-    Sandbox sandbox;
-    TestClockSet(1000);
+    const int index = int(state.range(0));
+    const char* const name = g_SceneTable[index].pszName;
+    state.SetLabel(name);
+    GameBenchSandbox sandbox;
     if (GameStartup() != GAME_STARTED)
     {
         state.SkipWithError("the game did not start");
         return;
     }
-    Pass();
-    static const char* const SCENES[2] = {"loc01", "loc03"};
-    int i = 0;
+    GameBenchSandbox::Pass();
+    bool started = true;
     for (auto _ : state)
     {
-        CGameApp::StartLocation(SCENES[i++ & 1]);
         state.PauseTiming();
-        Pass(); // the scene's first frame is not part of the switch
+        if (index == 0)
+            CGameApp::GoToMainMenu();
+        else
+            CGameApp::StartLocation(g_SceneTable[index - 1].pszName);
+        GameBenchSandbox::Pass();
+        state.ResumeTiming();
+        CGameApp::StartLocation(name);
+        state.PauseTiming();
+        CVP3Location* l = CGameApp::GetCurrentLocation();
+        started = started && CGameApp::GetState() == CGameApp::STATE_LOCATION && l &&
+                  std::string(l->GetName()) == name;
+        GameBenchSandbox::Pass(); // the scene's first frame is not part of the switch
         state.ResumeTiming();
     }
-    state.counters["in_scene"] = CGameApp::GetState() == CGameApp::STATE_LOCATION ? 1 : 0;
+    if (!started)
+        state.SkipWithError("the scene did not start");
     GameShutdown();
-    TestClockClear();
 }
-BENCHMARK(StartLocation)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(StartLocation)->DenseRange(0, g_iSceneTableSize - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -36,6 +36,21 @@ void TestD3DMakeLost(UINT lostAnswers);
 // "CreateDevice adapter type flags width height format swapeffect windowed refreshrate").
 void TestD3DCallLogEnable(bool enable);
 std::vector<std::string> TestD3DCallLogTake();
+// While enabled, every draw that reaches OpenGL is kept as the stand-in hands it over: the
+// primitive mode, the texture of stage 0 and its size, whether blending is on, and each vertex
+// (indices expanded) as clip-space x, y, z, w and stage 0's u, v. For the benchmarks' direct
+// OpenGL baseline, which draws the same frame.
+struct TestD3DDraw
+{
+    UINT mode;     // GL_TRIANGLES, GL_TRIANGLE_STRIP...
+    DWORD texture; // resource id, 0 for none
+    UINT texWidth; // of its top level
+    UINT texHeight;
+    bool blend;
+    std::vector<float> vertices; // six floats a vertex
+};
+void TestD3DDrawCaptureEnable(bool enable);
+std::vector<TestD3DDraw> TestD3DDrawCaptureTake();
 // Refuses the next `times` calls of the named method ("Direct3DCreate8", "CreateDevice",
 // "GetAdapterDisplayMode", "CheckDeviceType", "CreateTexture", "CreateVertexBuffer",
 // "CreateIndexBuffer", "Lock", "LockRect", "GetSurfaceLevel", "Reset"); times -1 refuses until

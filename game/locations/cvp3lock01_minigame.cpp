@@ -252,8 +252,3 @@ void CVP3Lock01_MiniGame::Render()
         m_pHeld->Render();
     RestoreViewport();
 }
-
-void CVP3Lock01_MiniGame::RenderHud()
-{
-    RenderClock();
-}

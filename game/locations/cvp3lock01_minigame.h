@@ -63,7 +63,6 @@ public:
     COverlaySprite* TakePiece(const CVec2& point, bool& aborted);
     // False when the drop event switched the scene.
     bool DropPiece();
-    void RenderHud();
 
     const COverlaySprite* GetPlaced(uint32_t piece) const
     {

@@ -459,8 +459,3 @@ void CVP3Lock05_MiniGame::Render()
     RenderWinScreen();
     RestoreViewport();
 }
-
-void CVP3Lock05_MiniGame::RenderHud()
-{
-    RenderClock();
-}

@@ -117,7 +117,6 @@ public:
     void UpdateCursor();
     // False when the drop event switched the scene.
     bool SpawnMold(float dt);
-    void RenderHud();
 
     static void SetArenaOrigin(const CVec2& origin) { s_ArenaOrigin = origin; }
     static void SetArenaSize(const CVec2& size) { s_ArenaSize = size; }

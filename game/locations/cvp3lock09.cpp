@@ -90,11 +90,6 @@ CVP3Lock09::~CVP3Lock09()
     Unload();
 }
 
-void CVP3Lock09::RenderMiniGameHud()
-{
-    m_MiniGame.RenderHud();
-}
-
 void CVP3Lock09::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

@@ -19,7 +19,6 @@ public:
     ~CVP3Lock09() override;
 
     void SetupLights(RenderItem& item) override;
-    void RenderMiniGameHud() override;
 
     CVP3Lock09_MiniGame& GetLock09MiniGame() { return m_MiniGame; }
 

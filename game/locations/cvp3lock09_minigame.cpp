@@ -605,8 +605,3 @@ void CVP3Lock09_MiniGame::Render()
     RenderWinScreen();
     RestoreViewport();
 }
-
-void CVP3Lock09_MiniGame::RenderHud()
-{
-    RenderClock();
-}

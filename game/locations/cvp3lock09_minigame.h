@@ -157,7 +157,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     // The control's corner on the screen, set by Start; the spiders and walls count from it.
     static const CVec2& GetOrigin() { return s_Origin; }

@@ -211,11 +211,6 @@ void CVP3Lock11::Update(float dt)
     UpdateCursor(dt);
 }
 
-void CVP3Lock11::RenderMiniGameHud()
-{
-    m_MiniGame.RenderHud();
-}
-
 void CVP3Lock11::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

@@ -33,7 +33,6 @@ public:
     bool Load() override;
     void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
-    void RenderMiniGameHud() override;
 
     CVP3Lock11_MiniGame& GetLock11MiniGame() { return m_MiniGame; }
     const CMatrix4& GetGasMatrix(uint32_t i) const { return m_GasMatrix[i % GAS_COUNT]; }

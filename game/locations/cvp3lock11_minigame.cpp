@@ -431,8 +431,3 @@ void CVP3Lock11_MiniGame::Render()
     RenderWinScreen();
     RestoreViewport();
 }
-
-void CVP3Lock11_MiniGame::RenderHud()
-{
-    RenderClock();
-}

@@ -111,7 +111,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
     void SetupCamera();
     void SetupLights(RenderItem& item);
     // False when an event switched the scene.

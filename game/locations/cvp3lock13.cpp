@@ -116,11 +116,6 @@ bool CVP3Lock13::Load()
     return true;
 }
 
-void CVP3Lock13::RenderMiniGameHud()
-{
-    m_MiniGame.RenderHud();
-}
-
 void CVP3Lock13::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

@@ -20,7 +20,6 @@ public:
 
     bool Load() override;
     void SetupLights(RenderItem& item) override;
-    void RenderMiniGameHud() override;
 
     CVP3Lock13_MiniGame& GetLock13MiniGame() { return m_MiniGame; }
 

@@ -343,8 +343,3 @@ void CVP3Lock13_MiniGame::Render()
     RenderWinScreen();
     RestoreViewport();
 }
-
-void CVP3Lock13_MiniGame::RenderHud()
-{
-    RenderClock();
-}

@@ -59,7 +59,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     void CreateParts();
     void UpdateSelection();

@@ -93,39 +93,6 @@ CVP3Lock19::~CVP3Lock19()
     Unload();
 }
 
-bool CVP3Lock19::Load()
-{
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
-    return true;
-}
-
-void CVP3Lock19::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock19::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock19::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
-}
-
 void CVP3Lock19::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

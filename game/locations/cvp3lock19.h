@@ -16,10 +16,6 @@ public:
     CVP3Lock19();
     ~CVP3Lock19() override;
 
-    bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
 
     CVP3Lock19_MiniGame& GetLock19MiniGame() { return m_MiniGame; }

@@ -610,8 +610,3 @@ void CVP3Lock19_MiniGame::Render()
     RenderWinScreen();
     RestoreViewport();
 }
-
-void CVP3Lock19_MiniGame::RenderHud()
-{
-    RenderClock();
-}

@@ -155,7 +155,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     // The state change with its animations; false when its event switched the scene.
     bool SetState(uint32_t state);

@@ -131,39 +131,6 @@ CVP3Lock21::~CVP3Lock21()
     Unload();
 }
 
-bool CVP3Lock21::Load()
-{
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
-    return true;
-}
-
-void CVP3Lock21::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock21::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock21::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
-}
-
 void CVP3Lock21::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

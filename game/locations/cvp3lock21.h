@@ -17,10 +17,6 @@ public:
     CVP3Lock21();
     ~CVP3Lock21() override;
 
-    bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
 
     CVP3Lock21_MiniGame& GetLock21MiniGame() { return m_MiniGame; }

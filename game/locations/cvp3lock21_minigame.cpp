@@ -481,8 +481,3 @@ void CVP3Lock21_MiniGame::Render()
     RenderWinScreen();
     RestoreViewport();
 }
-
-void CVP3Lock21_MiniGame::RenderHud()
-{
-    RenderClock();
-}

@@ -121,7 +121,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     // False when its event switched the scene.
     bool SetState(uint32_t state);

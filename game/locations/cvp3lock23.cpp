@@ -122,36 +122,10 @@ CVP3Lock23::~CVP3Lock23()
 
 bool CVP3Lock23::Load()
 {
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
+    // The smoke comes after the item table.
+    CVP3LockBase::Load();
     AddEmitter(SMOKE);
     return true;
-}
-
-void CVP3Lock23::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock23::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock23::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
 }
 
 void CVP3Lock23::SetupLights(RenderItem& item)

@@ -19,9 +19,6 @@ public:
     ~CVP3Lock23() override;
 
     bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
 
     CVP3Lock24_MiniGame& GetLock24MiniGame() { return m_MiniGame; }

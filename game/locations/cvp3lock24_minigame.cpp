@@ -307,8 +307,3 @@ void CVP3Lock24_MiniGame::Render()
     RenderOverlay(m_pMarker);
     RenderWinScreen();
 }
-
-void CVP3Lock24_MiniGame::RenderHud()
-{
-    RenderClock();
-}

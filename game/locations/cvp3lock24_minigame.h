@@ -69,7 +69,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     // The kick into the marker's zone and its event; false when the event switched the scene.
     bool SetState(uint32_t state);

@@ -135,34 +135,6 @@ CVP3Lock25::~CVP3Lock25()
     Unload();
 }
 
-bool CVP3Lock25::Load()
-{
-    LoadScript();
-    LoadWindows();
-    LoadActors();
-    LoadSceneObjects();
-    LoadItems();
-    return true;
-}
-
-void CVP3Lock25::Unload()
-{
-    CVP3Location::Unload();
-}
-
-void CVP3Lock25::Update(float dt)
-{
-    if (!UpdateScenePart(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock25::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-}
-
 void CVP3Lock25::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

@@ -16,10 +16,6 @@ public:
     CVP3Lock25();
     ~CVP3Lock25() override;
 
-    bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
 };
 

@@ -101,39 +101,6 @@ CVP3Lock26::~CVP3Lock26()
     Unload();
 }
 
-bool CVP3Lock26::Load()
-{
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
-    return true;
-}
-
-void CVP3Lock26::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock26::Update(float dt)
-{
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock26::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
-}
-
 void CVP3Lock26::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

@@ -17,10 +17,6 @@ public:
     CVP3Lock26();
     ~CVP3Lock26() override;
 
-    bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
 
     CVP3Lock27_MiniGame& GetLock27MiniGame() { return m_MiniGame; }

@@ -327,8 +327,3 @@ void CVP3Lock27_MiniGame::Render()
             cart->Render();
     RenderWinScreen();
 }
-
-void CVP3Lock27_MiniGame::RenderHud()
-{
-    RenderClock();
-}

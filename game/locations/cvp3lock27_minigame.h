@@ -57,7 +57,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     // Every ball whose lit state differs from the level's pattern fades to it over the duration.
     void SetBalls(float duration, uint32_t level);

@@ -118,22 +118,11 @@ CVP3Lock28::~CVP3Lock28()
 
 bool CVP3Lock28::Load()
 {
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
+    // The candle flames come after the item table.
+    CVP3LockBase::Load();
     for (const LocationEmitterDesc& e : EMITTERS)
         AddEmitter(e);
     return true;
-}
-
-void CVP3Lock28::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
 }
 
 void CVP3Lock28::Update(float dt)
@@ -152,14 +141,6 @@ void CVP3Lock28::Update(float dt)
     if (!UpdateMiniGameCycle(dt))
         return;
     UpdateCursor(dt);
-}
-
-void CVP3Lock28::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
 }
 
 void CVP3Lock28::SetupLights(RenderItem& item)

@@ -20,8 +20,6 @@ public:
     ~CVP3Lock28() override;
 
     bool Load() override;
-    void Unload() override;
-    void Render() override;
     void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
 

@@ -253,8 +253,3 @@ void CVP3Lock29_MiniGame::Render()
             key->Render();
     RenderWinScreen();
 }
-
-void CVP3Lock29_MiniGame::RenderHud()
-{
-    RenderClock();
-}

@@ -58,7 +58,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     // For tests and the headless player.
     const COverlaySprite* GetKey(uint32_t i) const { return i < Lock29::KEYS ? m_pKeys[i] : nullptr; }

@@ -96,40 +96,6 @@ CVP3Lock30::~CVP3Lock30()
     Unload();
 }
 
-bool CVP3Lock30::Load()
-{
-    LoadScript();
-    LoadWindows();
-    HookMiniGame(true);
-    LoadActors();
-    LoadSceneObjects();
-    SetInfoText();
-    LoadItems();
-    return true;
-}
-
-void CVP3Lock30::Unload()
-{
-    UnloadMiniGame();
-    CVP3Location::Unload();
-}
-
-void CVP3Lock30::Update(float dt)
-{
-    // The emitter table is empty: whether emitters run before or after the clicks is the same.
-    if (!UpdateScenePart(dt) || !UpdateMiniGameCycle(dt))
-        return;
-    UpdateCursor(dt);
-}
-
-void CVP3Lock30::Render()
-{
-    RenderScenePart();
-    RenderMiniGameWindows();
-    if (IsMiniGameShown())
-        m_MiniGame.RenderHud();
-}
-
 void CVP3Lock30::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;

@@ -17,10 +17,6 @@ public:
     CVP3Lock30();
     ~CVP3Lock30() override;
 
-    bool Load() override;
-    void Unload() override;
-    void Render() override;
-    void Update(float dt) override;
     void SetupLights(RenderItem& item) override;
 
     CVP3Lock31_MiniGame& GetLock31MiniGame() { return m_MiniGame; }

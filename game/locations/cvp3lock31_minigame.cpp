@@ -933,8 +933,3 @@ void CVP3Lock31_MiniGame::Render()
     RenderWinScreen();
     RestoreViewport();
 }
-
-void CVP3Lock31_MiniGame::RenderHud()
-{
-    RenderClock();
-}

@@ -223,7 +223,6 @@ public:
     bool Update(float dt) override;
     void Start() override;
     void Stop() override;
-    void RenderHud();
 
     // For tests and the headless player.
     const CVP3Lock31_MiniGame_Dice* GetDie(uint32_t cell) const

@@ -136,6 +136,20 @@ std::vector<std::string> TestD3DCallLogTake()
     return out;
 }
 
+void TestD3DDrawCaptureEnable(bool enable)
+{
+    g_d3d8.captureDraws = enable;
+    if (!enable)
+        g_d3d8.draws.clear();
+}
+
+std::vector<TestD3DDraw> TestD3DDrawCaptureTake()
+{
+    std::vector<TestD3DDraw> out;
+    out.swap(g_d3d8.draws);
+    return out;
+}
+
 void TestD3DRefuse(const char* method, int times)
 {
     g_d3d8.refusals[method] = times;

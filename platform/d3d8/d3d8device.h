@@ -4,6 +4,7 @@
 #include "platform/d3d8.h"
 #include "platform/d3d8/d3d8gl.h"
 #include "platform/d3d8/d3d8pixel.h"
+#include "platform/testing.h"
 
 #include <map>
 #include <string>
@@ -25,6 +26,8 @@ struct D3D8Globals
     CD3D8Device* current = nullptr; // whose GL context is current
     DWORD nextResourceId = 1;
     bool softwareDxt = false; // decode DXT here even where the driver has S3TC
+    bool captureDraws = false;
+    std::vector<TestD3DDraw> draws;
 };
 
 extern D3D8Globals g_d3d8;
@@ -253,6 +256,8 @@ private:
     void ApplySampler(CD3D8Texture* tex, DWORD stage);
     int FindProgram(const D3D8PixelKey& key);
     void SetArrays(bool color, bool secondary, unsigned textured);
+    // The draw as OpenGL gets it, into the test capture.
+    void CaptureDraw(GLenum mode, UINT count, bool indexed);
     // Gives the back buffer the presented frame when it needs it; wholeClear: the caller is about
     // to clear the whole colour buffer, which makes the copy unneeded.
     void PrepareBackBuffer(bool wholeClear);

@@ -936,11 +936,34 @@ HRESULT CD3D8Device::Draw(D3DPRIMITIVETYPE type, UINT, const BYTE* vertices, UIN
     // Only the arrays the vertex format and the pixel stage use.
     const D3D8PixelKey& key = m_programs[size_t(m_program)].key;
     SetArrays(l.hasDiffuse || lit, key.secondary != 0, key.textured);
+    if (g_d3d8.captureDraws)
+        CaptureDraw(mode, indices ? indexCount : vertexCount, indices != nullptr);
     if (indices)
         glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_INT, m_outIndices.data());
     else
         glDrawArrays(mode, 0, GLsizei(vertexCount));
     return D3D_OK;
+}
+
+void CD3D8Device::CaptureDraw(GLenum mode, UINT count, bool indexed)
+{
+    TestD3DDraw d{};
+    d.mode = mode;
+    if (const CD3D8Texture* tex = m_tex[0]; tex && !tex->m_levels.empty())
+    {
+        d.texture = tex->Id();
+        d.texWidth = tex->m_levels[0].width;
+        d.texHeight = tex->m_levels[0].height;
+    }
+    d.blend = m_rs[D3DRS_ALPHABLENDENABLE] != 0;
+    d.vertices.reserve(size_t(count) * 6);
+    for (UINT i = 0; i < count; ++i)
+    {
+        const D3D8GlVertex& v = m_out[indexed ? m_outIndices[i] : i];
+        d.vertices.insert(d.vertices.end(),
+                          {v.pos[0], v.pos[1], v.pos[2], v.pos[3], v.tex[0][0], v.tex[0][1]});
+    }
+    g_d3d8.draws.push_back(std::move(d));
 }
 
 HRESULT CD3D8Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count)

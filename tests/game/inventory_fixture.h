@@ -75,35 +75,8 @@ protected:
             m_pInventory->Update(dt);
     }
     static CGameCursor* Cursor() { return CGameApp::GetCursor(); }
-    static void Script(const std::string& text) { ASSERT_TRUE(CScriptSystem::AddScript(text.c_str())); }
     // The names the find events reported, in order.
-    static std::vector<std::string> Found()
-    {
-        lua_State* L = CScriptSystem::GetState();
-        std::vector<std::string> names;
-        lua_getglobal(L, "found");
-        for (int i = 1; lua_istable(L, -1); ++i)
-        {
-            lua_rawgeti(L, -1, i);
-            if (!lua_isstring(L, -1))
-            {
-                lua_pop(L, 1);
-                break;
-            }
-            names.push_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        return names;
-    }
-    static double Global(const char* name)
-    {
-        lua_State* L = CScriptSystem::GetState();
-        lua_getglobal(L, name);
-        const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
-        lua_pop(L, 1);
-        return v;
-    }
+    static std::vector<std::string> Found() { return LuaStrings("found"); }
     // Items alive: each holds one reference on the inventory besides the application's.
     uint32_t LiveItems() const { return uint32_t(m_pInventory->GetRefCount()) - 1; }
 

@@ -152,24 +152,7 @@ protected:
         return Box()->GetText() ? std::u16string(Box()->GetText()) : u"<none>";
     }
 
-    static std::vector<std::string> Started()
-    {
-        lua_State* L = CScriptSystem::GetState();
-        std::vector<std::string> out;
-        lua_getglobal(L, "started");
-        for (int i = 1; lua_istable(L, -1); i++)
-        {
-            lua_rawgeti(L, -1, i);
-            const bool end = lua_isnil(L, -1);
-            if (!end)
-                out.emplace_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-            if (end)
-                break;
-        }
-        lua_pop(L, 1);
-        return out;
-    }
+    static std::vector<std::string> Started() { return LuaStrings("started"); }
 
     // Players replace the table before the menu shows them; the first is current.
     static void SetPlayers(const std::vector<std::u16string>& names, uint32_t current = 0)

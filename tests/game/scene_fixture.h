@@ -22,11 +22,6 @@
 #include "tools/lib/wavwriter.h"
 #include "tools/lib/wndwriter.h"
 
-extern "C"
-{
-#include <lua.h>
-}
-
 #include <string>
 #include <vector>
 
@@ -174,17 +169,6 @@ function loc03_Start() rec("Start03") end
     static CVP3Location* Location() { return CGameApp::GetCurrentLocation(); }
     static CVP3Location* Loc01() { return CGameApp::GetScene(1); }
 
-    static void Lua(const std::string& text) { EXPECT_TRUE(CScriptSystem::AddScript(text.c_str())) << text; }
-    // A Lua expression's value as text ("nil" for nil).
-    static std::string Eval(const std::string& expr)
-    {
-        Lua("__eval = tostring(" + expr + ")");
-        lua_State* L = CScriptSystem::GetState();
-        lua_getfield(L, LUA_GLOBALSINDEX, "__eval");
-        std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return s;
-    }
     // The recorded events, joined by '|', and the record emptied.
     static std::string Events()
     {

@@ -28,15 +28,7 @@ protected:
         ASSERT_TRUE(Start());
         Pass(); // the logos
     }
-    static void Lua(const std::string& text) { ASSERT_TRUE(CScriptSystem::AddScript(text.c_str())) << text; }
-    static double Number(const char* name)
-    {
-        lua_State* L = CScriptSystem::GetState();
-        lua_getglobal(L, name);
-        const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : -1.0;
-        lua_pop(L, 1);
-        return v;
-    }
+    static double Number(const char* name) { return LuaNumber(name, -1.0); }
     static CVP3ComicsPage* Page() { return dynamic_cast<CVP3ComicsPage*>(CGameApp::GetCurrentLocation()); }
     // Counts the page's steps from now on; each step asks for the next after delay seconds.
     static void CountSteps(const char* page, float delay)

@@ -328,12 +328,12 @@ TEST_F(InventoryTest, EventScriptsThatSwitchTheSceneOrDeleteItemsLeaveNothingDan
         m_pInventory->AddItem("koleso", true, true);
         m_pInventory->AddItem("ballon", false, true);
         m_pInventory->AddItem("domkrat", false, true);
-        Script(c.onFind);
+        Lua(c.onFind);
         c.start(m_pInventory);
         Update(0.5f, 4);
-        Script("function OnFind(n) end");
+        Lua("function OnFind(n) end");
         EXPECT_EQ(Found(), std::vector<std::string>{"ballon"}) << c.what;
-        Script("found = {}");
+        Lua("found = {}");
         m_pInventory->ReleaseItems();
         EXPECT_EQ(LiveItems(), 0u) << c.what;
     }
@@ -341,9 +341,9 @@ TEST_F(InventoryTest, EventScriptsThatSwitchTheSceneOrDeleteItemsLeaveNothingDan
     // The targets button's event.
     m_pInventory->LoadItems("loc01_inv_items");
     m_pInventory->AddItem("ballon", true, true);
-    Script("function OnTargets() SwitchScene() end");
+    Lua("function OnTargets() SwitchScene() end");
     m_pInventory->OnCommand("targets");
-    EXPECT_EQ(Global("targets"), 1.0);
+    EXPECT_EQ(LuaNumber("targets"), 1.0);
     EXPECT_EQ(LiveItems(), 0u);
 }
 
@@ -444,15 +444,15 @@ namespace
 TEST_F(InventoryTest, TheButtonsDoWhatTheyName)
 {
     m_pInventory->OnCommand("help");
-    EXPECT_EQ(Global("helps"), 1.0);
+    EXPECT_EQ(LuaNumber("helps"), 1.0);
     m_pInventory->OnCommand("targets");
-    EXPECT_EQ(Global("targets"), 1.0);
+    EXPECT_EQ(LuaNumber("targets"), 1.0);
     ASSERT_NE(CGameApp::GetGameMenu(), nullptr);
     m_pInventory->OnCommand("menu");
     EXPECT_TRUE(CGameApp::GetGameMenu()->IsActive());
     m_pInventory->OnCommand("trophy");
     EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_TROPHY_HALL));
     m_pInventory->OnCommand("strip"); // not a button: nothing
-    EXPECT_EQ(Global("helps"), 1.0);
+    EXPECT_EQ(LuaNumber("helps"), 1.0);
 }
 } // namespace

@@ -104,11 +104,7 @@ protected:
 
     void EnterPuzzle()
     {
-        ASSERT_TRUE(EnterScene("loc01"));
-        DismissDialogs();
-        Lua("StartMiniGame()");
-        while (CGameApp::GetCurrentLocation()->GetMode() != CVP3Location::MODE_MINI_GAME)
-            Step();
+        ASSERT_TRUE(EnterMiniGameOf("loc01"));
         Step();
     }
 };

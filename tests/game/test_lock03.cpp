@@ -114,12 +114,8 @@ protected:
 
     void EnterMiniGame()
     {
-        ASSERT_TRUE(EnterScene("loc03"));
-        DismissDialogs();
-        Lua("function loc03_MiniGameWater(on) WATER = (WATER or '') .. tostring(on) .. ',' end");
-        Lua("StartMiniGame()");
-        while (CGameApp::GetCurrentLocation()->GetMode() != CVP3Location::MODE_MINI_GAME)
-            Step();
+        ASSERT_TRUE(EnterMiniGameOf("loc03", "function loc03_MiniGameWater(on) WATER = (WATER or '') .. "
+                                             "tostring(on) .. ',' end"));
         Step();
     }
 };

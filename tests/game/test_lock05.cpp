@@ -136,14 +136,6 @@ protected:
         if (const CMoldBlob* b = DescendingBlob())
             MoveTo(b->GetPosition().x < 511.0f ? 830 : 193, 300);
     }
-    void EnterMiniGame()
-    {
-        ASSERT_TRUE(EnterScene("loc05"));
-        DismissDialogs();
-        Lua("StartMiniGame()");
-        while (CGameApp::GetCurrentLocation()->GetMode() != CVP3Location::MODE_MINI_GAME)
-            Step();
-    }
     static std::string Counter()
     {
         CTextCtrl* text =
@@ -178,7 +170,7 @@ TEST_F(Lock05Play, SkipsTheMiniGameAfterAMinute)
 
 TEST_F(Lock05Play, BlobsGrowOneAtATimeAndOnlyOnceEveryOtherFalls)
 {
-    EnterMiniGame();
+    ASSERT_TRUE(EnterMiniGameOf("loc05"));
     CVP3Lock05_MiniGame& g = Game();
     EXPECT_EQ(Counter(), "0/10");
     // The first blob starts at once; no second one while it grows and ripens.
@@ -214,7 +206,7 @@ TEST_F(Lock05Play, BlobsGrowOneAtATimeAndOnlyOnceEveryOtherFalls)
 
 TEST_F(Lock05Play, AMissedBlobIsLostAndMakesRoomForAnother)
 {
-    EnterMiniGame();
+    ASSERT_TRUE(EnterMiniGameOf("loc05"));
     Lua("DIED = 0 function loc05_MiniGameMoldDie() DIED = DIED + 1 end");
     CVP3Lock05_MiniGame& g = Game();
     float t = 0.0f;

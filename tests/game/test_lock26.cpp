@@ -24,16 +24,10 @@ protected:
     // Into the puzzle's first frames, the events of the puzzle recorded in EV.
     void EnterPuzzle()
     {
-        ASSERT_TRUE(EnterScene("loc26"));
-        DismissDialogs();
-        Lua("EV = {} "
-            "function loc26_MiniGameChangeState() EV[#EV + 1] = 'change' end "
-            "function loc26_MiniGameMoveBalls() EV[#EV + 1] = 'move' end "
-            "StartMiniGame()");
-        for (int i = 0; i < 60 && CGameApp::GetCurrentLocation()->GetMode() != CVP3Location::MODE_MINI_GAME;
-             ++i)
-            Step();
-        ASSERT_EQ(CGameApp::GetCurrentLocation()->GetMode(), uint32_t(CVP3Location::MODE_MINI_GAME));
+        ASSERT_TRUE(EnterMiniGameOf("loc26",
+                                    "EV = {} "
+                                    "function loc26_MiniGameChangeState() EV[#EV + 1] = 'change' end "
+                                    "function loc26_MiniGameMoveBalls() EV[#EV + 1] = 'move' end"));
         Step();
     }
     static std::string Events() { return Eval("table.concat(EV, ' ')"); }

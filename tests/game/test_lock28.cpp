@@ -19,14 +19,8 @@ protected:
 
     void EnterKeys()
     {
-        ASSERT_TRUE(EnterScene("loc28"));
-        DismissDialogs();
-        Lua("EV = {} function loc28_MiniGameKeyRotate(right) EV[#EV + 1] = tostring(right) end "
-            "StartMiniGame()");
-        for (int i = 0; i < 60 && CGameApp::GetCurrentLocation()->GetMode() != CVP3Location::MODE_MINI_GAME;
-             ++i)
-            Step();
-        ASSERT_EQ(CGameApp::GetCurrentLocation()->GetMode(), uint32_t(CVP3Location::MODE_MINI_GAME));
+        ASSERT_TRUE(EnterMiniGameOf("loc28", "EV = {} function loc28_MiniGameKeyRotate(right) EV[#EV + 1] = "
+                                             "tostring(right) end"));
         Step();
     }
     static std::string Events() { return Eval("table.concat(EV, ' ')"); }

@@ -72,20 +72,16 @@ protected:
     // Into the duel's first frame, its events recorded in EV.
     void EnterDuel(bool draw = false)
     {
-        ASSERT_TRUE(EnterScene("loc30", draw));
-        DismissDialogs();
-        Lua("EV = {} "
-            "function loc30_SelectDice() EV[#EV + 1] = 'select' end "
-            "function loc30_MoveDice(run) EV[#EV + 1] = 'move:' .. tostring(run) end "
-            "function loc30_NoSteps() EV[#EV + 1] = 'nosteps' end "
-            "function loc30_VarkoKick(combo) EV[#EV + 1] = 'kick:' .. tostring(combo) end "
-            "function loc30_ZelmoCast() EV[#EV + 1] = 'cast' end "
-            "function loc30_ZelmoDie() EV[#EV + 1] = 'die' end "
-            "StartMiniGame()");
-        for (int i = 0; i < 60 && CGameApp::GetCurrentLocation()->GetMode() != CVP3Location::MODE_MINI_GAME;
-             ++i)
-            Step();
-        ASSERT_EQ(CGameApp::GetCurrentLocation()->GetMode(), uint32_t(CVP3Location::MODE_MINI_GAME));
+        ASSERT_TRUE(
+            EnterMiniGameOf("loc30",
+                            "EV = {} "
+                            "function loc30_SelectDice() EV[#EV + 1] = 'select' end "
+                            "function loc30_MoveDice(run) EV[#EV + 1] = 'move:' .. tostring(run) end "
+                            "function loc30_NoSteps() EV[#EV + 1] = 'nosteps' end "
+                            "function loc30_VarkoKick(combo) EV[#EV + 1] = 'kick:' .. tostring(combo) end "
+                            "function loc30_ZelmoCast() EV[#EV + 1] = 'cast' end "
+                            "function loc30_ZelmoDie() EV[#EV + 1] = 'die' end",
+                            draw));
     }
     static std::string Events() { return Eval("table.concat(EV, ' ')"); }
     static void ClearEvents() { Lua("EV = {}"); }

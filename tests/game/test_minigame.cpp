@@ -118,14 +118,7 @@ protected:
         GamePumpMessages();
         CMouse::Update();
     }
-    static double Wins()
-    {
-        lua_State* L = CScriptSystem::GetState();
-        lua_getglobal(L, "wins");
-        const double v = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return v;
-    }
+    static double Wins() { return LuaNumber("wins"); }
     // The scene switch a win handler may make: the host unloads, which stops its mini-game.
     static int StopMiniGame(lua_State*)
     {

@@ -101,6 +101,7 @@ protected:
     void TearDown() override
     {
         TestD3DCallLogEnable(false);
+        TestD3DDrawCaptureEnable(false);
         TestD3DRefuseClear();
         TestD3DSetDisplayMode(0, 0, 0);
         if (m_dev)

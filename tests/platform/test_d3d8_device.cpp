@@ -3,6 +3,7 @@
 
 #include "d3d8_fixture.h"
 
+#include <GL/gl.h>
 #include <cstdio>
 #include <unistd.h>
 #include <string>
@@ -391,6 +392,79 @@ TEST_F(D3D8Device, CallLog)
     log = TestD3DCallLogTake();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind("Texture.Release ", 0), 0u);
+}
+
+// The draw capture keeps each draw as OpenGL gets it: mode, texture, blending and the vertices,
+// indices expanded, at the render target's pixel centres.
+TEST_F(D3D8Device, DrawCapture)
+{
+    const DWORD texels[8 * 4] = {};
+    IDirect3DTexture8* tex = Texture(8, 4, D3DFMT_A8R8G8B8, texels, 8 * 4);
+    ASSERT_NE(tex, nullptr);
+    const TlVertex v[4] = {{2, 3, 0, 1, 0xFFFFFFFF, 0, 0},
+                           {10, 3, 0, 1, 0xFFFFFFFF, 1, 0},
+                           {10, 7, 0, 1, 0xFFFFFFFF, 1, 1},
+                           {2, 7, 0, 1, 0xFFFFFFFF, 0, 1}};
+    IDirect3DVertexBuffer8* vb = VertexBuffer(v, 4);
+    const WORD indices[6] = {0, 1, 2, 0, 2, 3};
+    IDirect3DIndexBuffer8* ib = IndexBuffer(indices, sizeof(indices));
+    ASSERT_TRUE(vb && ib);
+
+    TestD3DDrawCaptureEnable(true);
+    m_dev->BeginScene();
+    SpriteStates();
+    m_dev->SetTexture(0, tex);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    ASSERT_EQ(Quad(2, 3, 10, 7, 0xFFFFFFFF), D3D_OK);
+    m_dev->SetTexture(0, nullptr);
+    m_dev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_dev->SetStreamSource(0, vb, sizeof(TlVertex));
+    m_dev->SetIndices(ib, 0);
+    ASSERT_EQ(m_dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), D3D_OK);
+    m_dev->EndScene();
+    std::vector<TestD3DDraw> draws = TestD3DDrawCaptureTake();
+    TestD3DDrawCaptureEnable(false);
+    m_dev->SetStreamSource(0, nullptr, 0);
+    m_dev->SetIndices(nullptr, 0);
+    vb->Release();
+    ib->Release();
+
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].mode, UINT(GL_TRIANGLE_STRIP));
+    EXPECT_NE(draws[0].texture, 0u);
+    EXPECT_EQ(draws[0].texWidth, 8u);
+    EXPECT_EQ(draws[0].texHeight, 4u);
+    EXPECT_TRUE(draws[0].blend);
+    EXPECT_EQ(draws[1].mode, UINT(GL_TRIANGLES));
+    EXPECT_EQ(draws[1].texture, 0u);
+    EXPECT_FALSE(draws[1].blend);
+    ASSERT_EQ(draws[0].vertices.size(), 4u * 6);
+    ASSERT_EQ(draws[1].vertices.size(), 6u * 6);
+    // Window position of a captured vertex: OpenGL's viewport on the clip-space position.
+    auto window = [](const std::vector<float>& d, size_t i, int axis, float size)
+    { return (d[i * 6 + size_t(axis)] / d[i * 6 + 3] + 1.0f) * 0.5f * size; };
+    // The strip in sprite order: (2, 3), (10, 3), (2, 7), (10, 7) with their texture coordinates.
+    const float strip[4][4] = {{2, 3, 0, 0}, {10, 3, 1, 0}, {2, 7, 0, 1}, {10, 7, 1, 1}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(window(draws[0].vertices, i, 0, float(kW)), strip[i][0] + 0.5f) << i;
+        EXPECT_FLOAT_EQ(window(draws[0].vertices, i, 1, float(kH)), strip[i][1] + 0.5f) << i;
+        EXPECT_FLOAT_EQ(draws[0].vertices[i * 6 + 4], strip[i][2]) << i;
+        EXPECT_FLOAT_EQ(draws[0].vertices[i * 6 + 5], strip[i][3]) << i;
+    }
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const TlVertex& want = v[indices[i]];
+        EXPECT_FLOAT_EQ(window(draws[1].vertices, i, 0, float(kW)), want.x + 0.5f) << i;
+        EXPECT_FLOAT_EQ(window(draws[1].vertices, i, 1, float(kH)), want.y + 0.5f) << i;
+    }
+    // Off, it keeps nothing.
+    m_dev->BeginScene();
+    ASSERT_EQ(Quad(0, 0, 4, 4, 0xFFFFFFFF), D3D_OK);
+    m_dev->EndScene();
+    EXPECT_TRUE(TestD3DDrawCaptureTake().empty());
+    m_dev->SetTexture(0, nullptr);
+    tex->Release();
 }
 
 TEST_F(D3D8Device, RefusedCalls)

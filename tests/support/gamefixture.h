@@ -10,9 +10,11 @@
 #include "engine/sound/csoundmanager.h"
 #include "game/cgameapp.h"
 #include "game/cgamewnd.h"
+#include "game/cscriptsystem.h"
 #include "game/game.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
+#include "support/luaprobe.h"
 #include "tools/lib/jpgwriter.h"
 #include "tools/lib/sheetwriter.h"
 #include "tools/lib/symwriter.h"
@@ -278,6 +280,28 @@ protected:
     {
         CGameWnd* wnd = CGameApp::GetGameWnd();
         return wnd ? wnd->GetHwnd() : nullptr;
+    }
+
+    // ---- Script ----------------------------------------------------------------------------
+
+    // Runs the chunk in the game's script host.
+    static void Lua(const std::string& text)
+    {
+        EXPECT_TRUE(CScriptSystem::AddScript(text.c_str())) << text;
+    }
+    // A Lua expression's value as text ("nil" for nil).
+    static std::string Eval(const std::string& expr)
+    {
+        Lua("__eval = tostring(" + expr + ")");
+        return luaprobe::String(CScriptSystem::GetState(), "__eval");
+    }
+    static double LuaNumber(const char* name, double fallback = 0.0)
+    {
+        return luaprobe::Number(CScriptSystem::GetState(), name, fallback);
+    }
+    static std::vector<std::string> LuaStrings(const char* name)
+    {
+        return luaprobe::Strings(CScriptSystem::GetState(), name);
     }
 
     // ---- Input -----------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // held, use a found item where the scene's script record pairs it with an active object, click
 // an active object that offers something (question cursor). Everything is computed from the
 // game's own state and tables; input goes in through the platform layer. With PLAYER_DEBUG set
-// in the environment the player prints the scene's state while it waits.
+// in the environment the player prints the scene's state while it waits; with DEMO_PNG=1 the
+// per-scene runs draw, and write the first settled frame of each scene and of each mini-game as
+// <scene>.png and <scene>_minigame.png into the test's frames folder for a person to look at.
 //
 //     class Lock07Play : public ScenePlayTest {};
 //     TEST_F(Lock07Play, PlaysToTheNextScene)
@@ -30,13 +32,10 @@
 #include "game/cvp3minigame.h"
 #include "support/gamefixture.h"
 
-extern "C"
-{
-#include <lua.h>
-}
-
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #ifdef VP3_DEMO_DIR
@@ -56,7 +55,7 @@ protected:
         if (!Start())
             return false;
         Pass();
-        if (!draw)
+        if (!draw && !DemoPng())
         {
             TestPushWindowEvent(Hwnd(), TEST_WINDOW_FOCUS_LOST);
             Pass();
@@ -87,6 +86,7 @@ protected:
                                       float idleLimit = 60.0f, float miniGameLimit = 300.0f)
     {
         Progress progress;
+        std::set<std::string> written;
         const float end = GameTime() + TOTAL_LIMIT;
         while (GameIsRunning())
         {
@@ -99,11 +99,41 @@ protected:
                        << "left the scenes for state " << CGameApp::GetState() << " after " << progress.last;
             if (std::string(l->GetName()) == next)
                 return ::testing::AssertionSuccess();
+            if (DemoPng())
+                WriteDemoPng(l, written);
             ::testing::AssertionResult turn = Turn(l, solver, skip, progress, idleLimit, miniGameLimit);
             if (!turn)
                 return turn;
         }
         return ::testing::AssertionFailure() << "the game ended after " << progress.last;
+    }
+
+    static bool DemoPng()
+    {
+        const char* v = getenv("DEMO_PNG");
+        return v && std::string(v) == "1";
+    }
+    // The scene's frame once it is playable and the mini-game's once it runs, each once; a few
+    // passes first, so that the frame shows the mode it was taken for.
+    void WriteDemoPng(CVP3Location* l, std::set<std::string>& written)
+    {
+#ifdef VP3_FRAMES_DIR
+        const uint32_t mode = l->GetMode();
+        std::string name = l->GetName();
+        if (mode == CVP3Location::MODE_MINI_GAME)
+            name += "_minigame";
+        else if (mode != CVP3Location::MODE_SCENE)
+            return;
+        if (!written.insert(name).second)
+            return;
+        Step(2);
+        std::filesystem::create_directories(VP3_FRAMES_DIR);
+        const std::string png = std::string(VP3_FRAMES_DIR) + "/" + name + ".png";
+        EXPECT_TRUE(TestD3DWritePng(png.c_str())) << png;
+#else
+        (void)l;
+        (void)written;
+#endif
     }
 
     // What a scene's play has come to: the game time spent waiting since the last action and
@@ -218,6 +248,29 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The scene entered, its dialogs clicked away, the script run (handlers that record the
+    // mini-game's events), then the mini-game started and passes made until its mode has come.
+    ::testing::AssertionResult EnterMiniGameOf(const char* scene, const std::string& script = "",
+                                               bool draw = false)
+    {
+        if (!EnterScene(scene, draw))
+            return ::testing::AssertionFailure() << "could not enter " << scene;
+        DismissDialogs();
+        if (!script.empty())
+            Lua(script);
+        Lua("StartMiniGame()");
+        for (int i = 0; i < 200; ++i)
+        {
+            CVP3Location* l = CGameApp::GetCurrentLocation();
+            if (!l || std::string(l->GetName()) != scene)
+                return ::testing::AssertionFailure() << scene << " was left before its mini-game";
+            if (l->GetMode() == CVP3Location::MODE_MINI_GAME)
+                return ::testing::AssertionSuccess();
+            Step();
+        }
+        return ::testing::AssertionFailure() << "the mini-game of " << scene << " did not start";
+    }
+
     // Clicks running dialogs away (a dialog takes every click).
     void DismissDialogs()
     {
@@ -246,13 +299,19 @@ protected:
 
     // ---- State and input helpers ------------------------------------------------------------
 
-    static float GameTime() { return float(s_uPasses) * PASS_TIME; }
+    static float GameTime()
+    {
+        return float(s_uPasses) * PASS_TIME;
+    }
     void Step(int count = 1)
     {
         Pass(count);
         s_uPasses += uint32_t(count);
     }
-    void MoveTo(const CVec2& p) { MoveTo(int(std::lround(p.x)), int(std::lround(p.y))); }
+    void MoveTo(const CVec2& p)
+    {
+        MoveTo(int(std::lround(p.x)), int(std::lround(p.y)));
+    }
     void MoveTo(int x, int y)
     {
         Move(x, y);
@@ -301,18 +360,6 @@ protected:
     {
         CGuiWindow* w = l ? l->GetMiniGameWindow() : nullptr;
         return w ? dynamic_cast<CVP3MiniGame*>(w->FindControl("mini_game")) : nullptr;
-    }
-
-    static void Lua(const std::string& text) { EXPECT_TRUE(CScriptSystem::AddScript(text.c_str())) << text; }
-    // A Lua expression's value as text ("nil" for nil).
-    static std::string Eval(const std::string& expr)
-    {
-        Lua("__eval = tostring(" + expr + ")");
-        lua_State* L = CScriptSystem::GetState();
-        lua_getfield(L, LUA_GLOBALSINDEX, "__eval");
-        std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-        lua_pop(L, 1);
-        return s;
     }
 
     void DebugState(CVP3Location* l)

@@ -4,6 +4,7 @@
 // player of the demo relies on.
 #include "tools/mkdemo/scenecontent.h"
 #include "tools/mkdemo/scenekit.h"
+#include "support/luaprobe.h"
 
 #include <gtest/gtest.h>
 
@@ -97,29 +98,12 @@ protected:
     {
         Run("CALLS = {}");
         EXPECT_TRUE(Run(statement)) << statement << ": " << m_Error;
-        std::vector<std::string> calls;
-        lua_getglobal(L, "CALLS");
-        for (int i = 1;; i++)
-        {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1))
-            {
-                lua_pop(L, 1);
-                break;
-            }
-            calls.push_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        return calls;
+        return luaprobe::Strings(L, "CALLS");
     }
     double Number(const std::string& expression)
     {
         EXPECT_TRUE(Run("RESULT = " + expression)) << m_Error;
-        lua_getglobal(L, "RESULT");
-        double v = lua_tonumber(L, -1);
-        lua_pop(L, 1);
-        return v;
+        return luaprobe::Number(L, "RESULT");
     }
     void Enter(const std::string& scene)
     {
@@ -361,9 +345,6 @@ TEST_F(SceneKitTest, AMiniGameWinIsRecordedForItsHost)
 {
     Enter("loc03");
     EXPECT_EQ(Do("onMiniGameWin()"), std::vector<std::string>{"SoundPlay(\"win.wav\")"});
-    lua_getglobal(L, "DEMO_WON");
-    lua_getfield(L, -1, "loc03");
-    EXPECT_TRUE(lua_toboolean(L, -1));
-    lua_pop(L, 2);
+    EXPECT_EQ(Number("DEMO_WON.loc03 == true and 1 or 0"), 1.0);
 }
 } // namespace
