@@ -5,6 +5,7 @@
 // a host plays otherwise stand in its own tests.
 #include "support/solvers.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ struct HostCase
     const char* next;
     std::vector<const char*> events; // the events switched inside
 };
+
+void PrintTo(const HostCase& c, std::ostream* os)
+{
+    *os << c.scene;
+}
 
 std::string CaseName(const testing::TestParamInfo<HostCase>& info)
 {
