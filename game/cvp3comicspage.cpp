@@ -31,7 +31,10 @@ bool CVP3ComicsPage::Load()
     static const char* const FUNC = "CVP3ComicsPage::Load";
     char fileName[NAME_SIZE + 8];
     std::snprintf(fileName, sizeof(fileName), "%s.lua", m_szName);
+    const uint32_t changes = CGameApp::GetSceneChangeCount();
     CScriptSystem::AddScriptFile(fileName);
+    if (CGameApp::GetSceneChangeCount() != changes)
+        return false; // the script's own lines switched the scene, which unloaded this page
     std::snprintf(fileName, sizeof(fileName), "%s.dat", m_szName);
     // Every record shows a frame of the sheet: without it the page has no pictures.
     CFramesHolder* sheet = CFramesHolder::Create(fileName);

@@ -205,7 +205,10 @@ bool CVP3DataLocation::Load()
     const bool table = ReadTable(name);
 
     snprintf(name, sizeof name, "%s.lua", m_szName);
+    const uint32_t changes = CGameApp::GetSceneChangeCount();
     CScriptSystem::AddScriptFile(name);
+    if (CGameApp::GetSceneChangeCount() != changes)
+        return false; // the script's own lines switched the scene, which unloaded this location
     m_pSceneWnd = NEW CGuiWindow(m_szWindow);
     for (uint32_t i = 0; i < m_uEmitterCount; ++i)
     {

@@ -1,7 +1,7 @@
 #pragma once
 // JPEG decoding for textures: a byte stream the caller feeds from its own files, and a decoder over
 // it that yields one scan line per call. Baseline and progressive; grey (1 byte per pixel) and
-// colour (4 bytes per pixel: R, G, B, 255).
+// colour (4 bytes per pixel: R, G, B, 255, or B, G, R, 255 on request).
 
 #include <cstdint>
 
@@ -51,6 +51,11 @@ public:
     jpeg_decoder(const jpeg_decoder&) = delete;
     jpeg_decoder& operator=(const jpeg_decoder&) = delete;
 
+    // Colour lines as B, G, R, 255 (the byte order of a 32-bit texture in memory) instead of R, G,
+    // B, 255. Only before begin: false once begun, after a failed construction or for a grey
+    // picture.
+    bool set_bgra_order();
+    bool is_bgra_order() const;
     // Starts decoding (a progressive stream is read whole here). JPGD_OKAY or JPGD_FAILED; a second
     // call does nothing.
     int begin();
@@ -58,6 +63,9 @@ public:
     // after the last line, JPGD_FAILED on an error or before begin. The line stays valid until the
     // next call.
     int decode(const void** pScan_line, uint32_t* pScan_line_len);
+    // As decode, but writes the line (get_bytes_per_scan_line bytes) to pDst, which saves a copy.
+    // A failed line may leave pDst partly written.
+    int decode_to(void* pDst);
 
     int get_error_code() const;
     // 0 after a failed construction.

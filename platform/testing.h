@@ -65,9 +65,11 @@ void TestD3DDecodeDxtInSoftware(bool software);
 
 // Audio: while manual, the output device (or its clock) stays silent and moves nothing; the
 // mixer runs only in TestSoundMix, which mixes frames of 44100 Hz 16-bit stereo (left, right
-// interleaved) into out (null to discard) and advances every playing buffer by exactly that.
+// interleaved) into out (null to discard) and advances every playing buffer by exactly that. It
+// returns how many position notifications fired and buffers played to their end meanwhile: what
+// a thread that serves the buffers has to answer.
 void TestSoundSetManual(bool manual);
-void TestSoundMix(SHORT* out, DWORD frames);
+DWORD TestSoundMix(SHORT* out, DWORD frames);
 // Secondary sound buffers alive.
 DWORD TestSoundBufferCount();
 // While set, DirectSoundCreate fails as on a machine without a sound device.

@@ -71,7 +71,8 @@ private:
 };
 
 // Copies rows of rowBytes each into a locked level; its pitch and size bound what is written, so
-// a picture never runs past the level.
+// a picture never runs past the level. What the rows leave of a level locked with DISCARD (whose
+// bytes are undefined) is cleared.
 void CopyRows(const LockedLevel& l, const uint8_t* data, uint32_t rowBytes, uint32_t rows)
 {
     const uint32_t n = rows < l.rows ? rows : l.rows;
@@ -81,8 +82,13 @@ void CopyRows(const LockedLevel& l, const uint8_t* data, uint32_t rowBytes, uint
     {
         const uint32_t copy = rowBytes < l.pitch ? rowBytes : l.pitch;
         for (uint32_t y = 0; y < n; ++y)
+        {
             MemCopy(l.bits + size_t(y) * l.pitch, data + size_t(y) * rowBytes, copy);
+            MemSet(l.bits + size_t(y) * l.pitch + copy, 0, l.pitch - copy);
+        }
     }
+    if (n < l.rows)
+        MemSet(l.bits + size_t(n) * l.pitch, 0, (l.rows - n) * l.pitch);
 }
 
 bool UploadLevel(IDirect3DTexture8* texture, uint32_t level, const uint8_t* data, uint32_t rowBytes,
@@ -326,6 +332,9 @@ bool CFileBasedTexture::CopyInGpmJPG(CFile* file)
         jpeg_decoder decoder(&stream, true);
         const uint32_t texelBytes = m_format == RF_A8 ? 1 : 4;
         const uint32_t components = m_format == RF_A8 ? 1 : 3;
+        // Colour lines come in the texture's own byte order (B, G, R), decoded into the level.
+        if (components == 3)
+            decoder.set_bgra_order();
         if (decoder.get_error_code() == 0 && uint32_t(decoder.get_num_components()) == components &&
             decoder.begin() == JPGD_OKAY)
         {

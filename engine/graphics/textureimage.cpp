@@ -103,6 +103,24 @@ void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t
     const uint32_t w = header.width, h = header.height;
     const size_t rowBytes = size_t(w) * 4;
     const size_t step = pitch ? pitch : rowBytes;
+    // Stored rows go whole, each written once; what the data does not reach is zero.
+    if (header.bitsPerPixel == 32 && header.imageType == 2 && pixelData)
+    {
+        const bool topDown = (header.descriptor & 0x20) != 0;
+        const uint32_t rows = uint32_t(std::min<uint64_t>(h, size / rowBytes));
+        for (uint32_t r = 0; r < h; r++)
+        {
+            uint8_t* row = out + (topDown ? r : h - 1 - r) * step;
+            // A last row that the data ends inside keeps the whole texels it has.
+            const size_t have = r < rows    ? rowBytes
+                                : r == rows ? (size - size_t(rows) * rowBytes) / 4 * 4
+                                            : 0;
+            if (have)
+                std::memcpy(row, pixelData + size_t(r) * rowBytes, have);
+            std::memset(row + have, 0, rowBytes - have);
+        }
+        return;
+    }
     ZeroRows(out, step, rowBytes, 0, h);
     if (header.bitsPerPixel == 24)
     {
@@ -115,19 +133,7 @@ void DecodeTgaPixels(const TgaHeader& header, const uint8_t* pixelData, uint32_t
     }
     else if (header.bitsPerPixel == 32)
     {
-        // Stored rows go whole; run-length pictures pixel by pixel.
-        if (header.imageType == 2 && pixelData)
-        {
-            const bool topDown = (header.descriptor & 0x20) != 0;
-            const uint32_t rows = uint32_t(std::min<uint64_t>(h, size / rowBytes));
-            for (uint32_t r = 0; r < rows; r++)
-                std::memcpy(out + (topDown ? r : h - 1 - r) * step, pixelData + r * rowBytes, rowBytes);
-            // A last row that the data ends inside.
-            if (rows < h && size > rows * rowBytes)
-                std::memcpy(out + (topDown ? rows : h - 1 - rows) * step, pixelData + rows * rowBytes,
-                            (size - rows * rowBytes) / 4 * 4);
-            return;
-        }
+        // Run-length pictures pixel by pixel.
         WalkTgaPixels(header, pixelData, size,
                       [&](uint32_t y, uint32_t x, const uint8_t* p)
                       { std::memcpy(out + y * step + size_t(x) * 4, p, 4); });
@@ -220,21 +226,26 @@ bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t te
     const size_t before = size_t(left) * texelBytes, picture = size_t(w) * texelBytes;
     ZeroRows(out, step, rowBytes, 0, top);
     ZeroRows(out, step, rowBytes, top + h, texHeight);
+    // Lines already in the texel order go straight into their rows.
+    const bool direct = bpp == texelBytes && (texelBytes == 1 || decoder->is_bgra_order());
     for (uint32_t line = 0; line < h; line++)
     {
+        uint8_t* row = out + (top + line) * step;
+        std::memset(row, 0, before);
+        std::memset(row + before + picture, 0, rowBytes - before - picture);
+        uint8_t* dst = row + before;
         const void* p = nullptr;
         uint32_t len = 0;
-        if (decoder->decode(&p, &len) != JPGD_OKAY || len < w * bpp)
+        if (direct ? decoder->decode_to(dst) != JPGD_OKAY
+                   : decoder->decode(&p, &len) != JPGD_OKAY || len < w * bpp)
         {
             // Nothing of a picture that breaks off is kept.
             ZeroRows(out, step, rowBytes, top, top + h);
             return false;
         }
+        if (direct)
+            continue;
         const uint8_t* src = static_cast<const uint8_t*>(p);
-        uint8_t* row = out + (top + line) * step;
-        std::memset(row, 0, before);
-        std::memset(row + before + picture, 0, rowBytes - before - picture);
-        uint8_t* dst = row + before;
         if (texelBytes == 1)
             std::memcpy(dst, src, w);
         else if (bpp == 4)

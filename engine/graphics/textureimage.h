@@ -60,6 +60,7 @@ uint32_t NextPowerOfTwo(uint32_t value);
 // Decodes every line of a begun decoder into a texture of texWidth x texHeight texels, the picture
 // centred and the rest zero: B, G, R, 255 per texel for colour, the grey value (one byte per texel)
 // for grey. False, and the texture all zero, when a line fails or the picture does not fit the
-// texture. Rows are pitch bytes apart in out (0: packed).
+// texture. Rows are pitch bytes apart in out (0: packed). A decoder set to the B, G, R order
+// before it began decodes straight into the rows; one in R, G, B order is swapped here.
 bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t texHeight, uint8_t* out,
                            uint32_t pitch = 0);

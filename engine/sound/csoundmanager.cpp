@@ -25,6 +25,7 @@ std::atomic<bool> CSoundManager::s_bAlive{false};
 std::atomic<bool> CSoundManager::s_bRun{false};
 std::atomic<bool> CSoundManager::s_bSuspended{false};
 std::atomic<bool> CSoundManager::s_bInPass{false};
+std::atomic<uint32_t> CSoundManager::s_uPassesBegun{0};
 std::atomic<uint32_t> CSoundManager::s_uPasses{0};
 
 namespace
@@ -95,7 +96,7 @@ CSoundManager::~CSoundManager()
             }
         // The thread may be inside this manager's update: let it finish a pass without it.
         if (s_iManagers > 1)
-            WaitForPasses(2);
+            WaitForPasses(1);
     }
     if (s_iManagers == 1)
     {
@@ -149,7 +150,7 @@ bool CSoundManager::StartSound()
     s_pDevice = device;
     s_pPrimary = primary;
     while (!s_bAlive.load())
-        Sleep(1);
+        PauseForThread();
     return true;
 }
 
@@ -158,8 +159,7 @@ void CSoundManager::StopSound()
     if (!s_hThread)
         return;
     s_bRun.store(false);
-    while (s_bAlive.load())
-        Sleep(1);
+    WaitForSingleObject(s_hThread, INFINITE);
     CloseHandle(s_hThread);
     s_hThread = nullptr;
     if (s_pPrimary)
@@ -176,6 +176,7 @@ DWORD CSoundManager::SoundThreadProc(LPVOID)
     while (s_bRun.load())
     {
         s_bInPass.store(true);
+        s_uPassesBegun.fetch_add(1);
         if (!s_bSuspended.load())
         {
             const uint8_t n = s_uRegistered.load();
@@ -191,13 +192,21 @@ DWORD CSoundManager::SoundThreadProc(LPVOID)
     return 0;
 }
 
+// A millisecond's pause of a thread that waits for the sound thread: a wait on the thread's handle,
+// in real time, where a Sleep on the thread that drives the test clock would move the game's time.
+void CSoundManager::PauseForThread()
+{
+    WaitForSingleObject(s_hThread, 1);
+}
+
 void CSoundManager::WaitForPasses(uint32_t n)
 {
     if (!s_bAlive.load())
         return;
-    const uint32_t start = s_uPasses.load();
-    while (s_bAlive.load() && s_uPasses.load() - start < n)
-        Sleep(1);
+    // Passes are ended in the order they began: pass number begun + n is the n-th to begin later.
+    const uint32_t begun = s_uPassesBegun.load();
+    while (s_bAlive.load() && int32_t(s_uPasses.load() - begun) < int32_t(n))
+        PauseForThread();
 }
 
 void CSoundManager::SuspendThread(bool suspend)
@@ -205,7 +214,7 @@ void CSoundManager::SuspendThread(bool suspend)
     s_bSuspended.store(suspend);
     if (suspend)
         while (s_bInPass.load() && s_bAlive.load())
-            Sleep(1);
+            PauseForThread();
 }
 
 bool CSoundManager::EnterLock()

@@ -47,12 +47,15 @@ public:
     static bool IsThreadRunning() { return s_bAlive.load(); }
     // For tests: while suspended the sound thread runs no passes; returns once a running pass is over.
     static void SuspendThread(bool suspend);
+    // Returns once n passes of the sound thread that began after the call have ended (at once
+    // without the thread): whatever was changed before the call has been seen by a whole pass.
+    static void WaitForPasses(uint32_t n);
 
 private:
     static bool StartSound();
     static void StopSound();
     static DWORD SoundThreadProc(LPVOID);
-    static void WaitForPasses(uint32_t n);
+    static void PauseForThread();
 
     TStringHash<CSound*, 256> m_Sounds;
     std::atomic<float> m_fMasterTarget;
@@ -75,5 +78,6 @@ private:
     static std::atomic<bool> s_bRun;
     static std::atomic<bool> s_bSuspended;
     static std::atomic<bool> s_bInPass;
-    static std::atomic<uint32_t> s_uPasses;
+    static std::atomic<uint32_t> s_uPassesBegun;
+    static std::atomic<uint32_t> s_uPasses; // ended
 };

@@ -137,7 +137,8 @@ CVec2 CVP3Lock01::ArrowPosition(const CVec2& anchor, float rotation, float clock
 
 bool CVP3Lock01::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     m_pTutorialWnd = NEW CGuiWindow(TUTORIAL_WINDOW);
     m_pTutorialWnd->SetActive(true);

@@ -113,7 +113,8 @@ CVP3Lock03::~CVP3Lock03()
 
 bool CVP3Lock03::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(false);
     LoadActors();

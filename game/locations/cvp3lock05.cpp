@@ -136,7 +136,8 @@ CVP3Lock05::~CVP3Lock05()
 
 bool CVP3Lock05::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();

@@ -172,7 +172,8 @@ CVP3Lock11::~CVP3Lock11()
 
 bool CVP3Lock11::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     for (const LocationEmitterDesc& torch : TORCHES)
         AddEmitter(torch);

@@ -104,7 +104,8 @@ CVP3Lock13::~CVP3Lock13()
 
 bool CVP3Lock13::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     for (const LocationEmitterDesc& torch : TORCHES)
         AddEmitter(torch);

@@ -65,7 +65,8 @@ CVP3Lock15::~CVP3Lock15()
 
 bool CVP3Lock15::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     for (const LocationEmitterDesc& torch : CVP3Lock11::TORCHES)
         AddEmitter(torch);

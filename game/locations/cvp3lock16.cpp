@@ -51,7 +51,8 @@ CVP3Lock16::~CVP3Lock16()
 
 bool CVP3Lock16::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     AddEmitter(SMOKE);
     LoadActors();

@@ -28,7 +28,8 @@ CVP3LockBase::CVP3LockBase(const LocationDesc& desc, CVP3MiniGame* miniGame)
 
 bool CVP3LockBase::Load()
 {
-    LoadScript();
+    if (!LoadScript())
+        return false;
     LoadWindows();
     HookMiniGame(true);
     LoadActors();
@@ -70,11 +71,13 @@ void CVP3LockBase::FileName(char* out, const char* suffix) const
     snprintf(out, FILE_NAME_SIZE, "%s%s", m_Desc.files ? m_Desc.files : m_Desc.name, suffix);
 }
 
-void CVP3LockBase::LoadScript()
+bool CVP3LockBase::LoadScript()
 {
     char name[FILE_NAME_SIZE];
     snprintf(name, sizeof name, "%s.lua", m_Desc.name);
+    const uint32_t changes = CGameApp::GetSceneChangeCount();
     CScriptSystem::AddScriptFile(name);
+    return CGameApp::GetSceneChangeCount() == changes;
 }
 
 void CVP3LockBase::LoadWindows()

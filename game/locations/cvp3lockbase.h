@@ -67,7 +67,9 @@ protected:
     CVP3LockBase(const LocationDesc& desc, CVP3MiniGame* miniGame);
 
     // Load steps.
-    void LoadScript();
+    // False when the script's own lines switched the scene: the switch has unloaded this
+    // location, so its Load returns at once and loads nothing more.
+    bool LoadScript();
     // The scene window; in hosts also the fade window and the mini-game window.
     void LoadWindows();
     // The mini-game over the window's "game" control with its "skip" button, first in the

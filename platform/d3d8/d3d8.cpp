@@ -31,6 +31,14 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libEGL.so\nleak:libGLdispatch\nleak:libdrm\n";
 }
 
+// The leak checker misreads the dynamic thread-local storage that the GL drivers leave behind
+// (its tracer then crashes at exit, depending on where the blocks fall); it still checks every
+// heap block without following that storage. Every program that makes a device links this file.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 D3D8Gl g_d3d8Gl;
 D3D8Globals g_d3d8;
 

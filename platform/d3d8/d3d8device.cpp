@@ -11,26 +11,30 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace
 {
 
+// The 32-bit formats keep Direct3D's bytes (B, G, R, A) unchanged as OpenGL's R, G, B, A: an
+// upload from BGRA costs the driver a conversion many times dearer than the copy, so the pixel
+// programs swap red and blue where they sample these textures instead.
 const D3D8FormatInfo kFormats[] = {
-    {D3DFMT_A8R8G8B8, 4, false, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true},
-    {D3DFMT_X8R8G8B8, 4, false, GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, false},
-    {D3DFMT_R5G6B5, 2, false, GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false},
-    {D3DFMT_X1R5G5B5, 2, false, GL_RGB8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false},
-    {D3DFMT_A1R5G5B5, 2, false, GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true},
-    {D3DFMT_A4R4G4B4, 2, false, GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, true},
-    {D3DFMT_X4R4G4B4, 2, false, GL_RGB8, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false},
-    {D3DFMT_A8, 1, false, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, true},
-    {D3DFMT_L8, 1, false, GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE, false},
-    {D3DFMT_A8L8, 2, false, GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, true},
-    {D3DFMT_DXT1, 8, true, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true},
-    {D3DFMT_DXT2, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true},
-    {D3DFMT_DXT3, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true},
-    {D3DFMT_DXT4, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true},
-    {D3DFMT_DXT5, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true},
+    {D3DFMT_A8R8G8B8, 4, false, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, true, true},
+    {D3DFMT_X8R8G8B8, 4, false, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, false, true},
+    {D3DFMT_R5G6B5, 2, false, GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, false, false},
+    {D3DFMT_X1R5G5B5, 2, false, GL_RGB8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false, false},
+    {D3DFMT_A1R5G5B5, 2, false, GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true, false},
+    {D3DFMT_A4R4G4B4, 2, false, GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, true, false},
+    {D3DFMT_X4R4G4B4, 2, false, GL_RGB8, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false, false},
+    {D3DFMT_A8, 1, false, GL_ALPHA8, GL_ALPHA, GL_UNSIGNED_BYTE, true, false},
+    {D3DFMT_L8, 1, false, GL_LUMINANCE8, GL_LUMINANCE, GL_UNSIGNED_BYTE, false, false},
+    {D3DFMT_A8L8, 2, false, GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, true, false},
+    {D3DFMT_DXT1, 8, true, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 0, 0, true, false},
+    {D3DFMT_DXT2, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true, false},
+    {D3DFMT_DXT3, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0, 0, true, false},
+    {D3DFMT_DXT4, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true, false},
+    {D3DFMT_DXT5, 16, true, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0, 0, true, false},
 };
 
 void Identity(D3DMATRIX& m)
@@ -240,16 +244,14 @@ CD3D8Texture::CD3D8Texture(CD3D8Device* dev, UINT width, UINT height, UINT level
             l.pitch = l.width * fmt->bytesPerPixel;
             l.rows = l.height;
         }
-        l.data.assign(size_t(l.pitch) * l.rows, 0);
         l.surface = new CD3D8Surface(this, i);
     }
     if (dev->MakeCurrent())
     {
-        glGenTextures(1, &m_gl);
+        if (!dev->TakeSpareStorage(*this))
+            glGenTextures(1, &m_gl);
         glBindTexture(GL_TEXTURE_2D, m_gl);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels - 1));
-        for (UINT i = 0; i < levels; ++i)
-            Upload(i);
     }
     dev->m_stagesDirty = true;
 }
@@ -259,7 +261,7 @@ CD3D8Texture::~CD3D8Texture()
     for (Level& l : m_levels)
         delete l.surface;
     if (m_gl && m_dev->MakeCurrent())
-        glDeleteTextures(1, &m_gl);
+        m_dev->KeepSpareStorage(*this);
 }
 
 HRESULT CD3D8Texture::GetDevice(IDirect3DDevice8** ppDevice)
@@ -279,7 +281,7 @@ HRESULT CD3D8Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc)
     desc->Type = D3DRTYPE_SURFACE;
     desc->Usage = m_usage;
     desc->Pool = m_pool;
-    desc->Size = UINT(m_levels[level].data.size());
+    desc->Size = UINT(m_levels[level].Size());
     desc->MultiSampleType = D3DMULTISAMPLE_NONE;
     desc->Width = m_levels[level].width;
     desc->Height = m_levels[level].height;
@@ -327,8 +329,13 @@ HRESULT CD3D8Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* r
         else
             offset = size_t(rect->top) * l.pitch + size_t(rect->left) * m_fmt->bytesPerPixel;
     }
+    // Only a lock of the whole level may discard it.
+    BYTE* bits = Bits(l, (flags & D3DLOCK_DISCARD) && offset == 0 &&
+                             (!rect || (rect->right == LONG(l.width) && rect->bottom == LONG(l.height))));
+    if (!bits)
+        return E_OUTOFMEMORY;
     l.locked = true;
-    locked->pBits = l.data.data() + offset;
+    locked->pBits = bits + offset;
     locked->Pitch = INT(l.pitch);
     return D3D_OK;
 }
@@ -409,18 +416,34 @@ static void DecodeDxtBlock(const BYTE* block, D3DFORMAT format, BYTE out[16][4])
     }
 }
 
+BYTE* CD3D8Texture::Bits(Level& l, bool discard)
+{
+    if (!l.data)
+        l.data.reset(new (std::nothrow) BYTE[l.Size()]);
+    if (l.data && !l.filled)
+    {
+        if (!discard)
+            memset(l.data.get(), 0, l.Size());
+        l.filled = true;
+    }
+    return l.data.get();
+}
+
 void CD3D8Texture::Upload(UINT level)
 {
     Level& l = m_levels[level];
+    const BYTE* bits = Bits(l, false);
+    if (!bits)
+        return;
     glBindTexture(GL_TEXTURE_2D, m_gl);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     if (!m_fmt->compressed)
         glTexImage2D(GL_TEXTURE_2D, GLint(level), GLint(m_fmt->internalFormat), GLsizei(l.width),
-                     GLsizei(l.height), 0, m_fmt->glFormat, m_fmt->glType, l.data.data());
+                     GLsizei(l.height), 0, m_fmt->glFormat, m_fmt->glType, bits);
     else if (!m_decodeDxt)
         g_d3d8Gl.CompressedTexImage2D(GL_TEXTURE_2D, GLint(level), m_fmt->internalFormat, GLsizei(l.width),
-                                      GLsizei(l.height), 0, GLsizei(l.data.size()), l.data.data());
+                                      GLsizei(l.height), 0, GLsizei(l.Size()), bits);
     else
     {
         std::vector<BYTE> rgba(size_t(l.width) * l.height * 4);
@@ -428,7 +451,7 @@ void CD3D8Texture::Upload(UINT level)
             for (UINT bx = 0; bx < l.pitch / m_fmt->bytesPerPixel; ++bx)
             {
                 BYTE px[16][4];
-                DecodeDxtBlock(l.data.data() + by * l.pitch + bx * m_fmt->bytesPerPixel, m_fmt->format, px);
+                DecodeDxtBlock(bits + by * l.pitch + bx * m_fmt->bytesPerPixel, m_fmt->format, px);
                 for (UINT i = 0; i < 16; ++i)
                 {
                     UINT x = bx * 4 + (i & 3), y = by * 4 + i / 4;
@@ -439,8 +462,19 @@ void CD3D8Texture::Upload(UINT level)
         glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, GLsizei(l.width), GLsizei(l.height), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, rgba.data());
     }
+    l.uploaded = true;
     // The texture binding of the current stage changed under the stage state.
     m_dev->m_stagesDirty = true;
+}
+
+void CD3D8Texture::UploadPending()
+{
+    if (!m_pending || !m_gl)
+        return;
+    for (UINT i = 0; i < m_levels.size(); ++i)
+        if (!m_levels[i].uploaded)
+            Upload(i);
+    m_pending = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -633,6 +667,7 @@ CD3D8Device::~CD3D8Device()
         // die with it.
         if (MakeCurrent() && g_d3d8Gl.loaded)
         {
+            DropSpareStorage();
             DestroyTargets();
             g_d3d8Gl.UseProgram(0);
             for (const PixelProgram& p : m_programs)
@@ -695,6 +730,61 @@ void CD3D8Device::ResourceCreated(CD3D8Resource* r)
 void CD3D8Device::ResourceDestroyed(CD3D8Resource* r)
 {
     m_resources.erase(std::remove(m_resources.begin(), m_resources.end(), r), m_resources.end());
+}
+
+bool CD3D8Device::TakeSpareStorage(CD3D8Texture& tex)
+{
+    // The latest released storage is the likeliest still in the caches.
+    for (size_t i = m_spares.size(); i-- > 0;)
+    {
+        SpareStorage& spare = m_spares[i];
+        if (spare.fmt != tex.m_fmt || spare.width != tex.m_levels[0].width ||
+            spare.height != tex.m_levels[0].height || spare.levels.size() != tex.m_levels.size())
+            continue;
+        // The bytes are the old texture's: the new one clears them unless it overwrites them,
+        // and uploads every level before it is sampled.
+        tex.m_gl = spare.gl;
+        for (size_t l = 0; l < tex.m_levels.size(); ++l)
+            tex.m_levels[l].data = std::move(spare.levels[l]);
+        m_spareBytes -= spare.bytes;
+        m_spares.erase(m_spares.begin() + std::ptrdiff_t(i));
+        return true;
+    }
+    return false;
+}
+
+void CD3D8Device::KeepSpareStorage(CD3D8Texture& tex)
+{
+    // Enough for the textures of a scene change; the oldest go first.
+    constexpr size_t kSpareBytes = 32u << 20;
+    size_t bytes = 0;
+    for (const CD3D8Texture::Level& l : tex.m_levels)
+        bytes += l.Size();
+    if (bytes > kSpareBytes)
+    {
+        glDeleteTextures(1, &tex.m_gl);
+        return;
+    }
+    while (m_spareBytes + bytes > kSpareBytes)
+    {
+        glDeleteTextures(1, &m_spares.front().gl);
+        m_spareBytes -= m_spares.front().bytes;
+        m_spares.erase(m_spares.begin());
+    }
+    SpareStorage spare{tex.m_gl, tex.m_fmt, tex.m_levels[0].width, tex.m_levels[0].height, bytes, {}};
+    for (CD3D8Texture::Level& l : tex.m_levels)
+        spare.levels.push_back(std::move(l.data));
+    m_spares.push_back(std::move(spare));
+    m_spareBytes += bytes;
+    tex.m_gl = 0;
+}
+
+void CD3D8Device::DropSpareStorage()
+{
+    for (const SpareStorage& spare : m_spares)
+        glDeleteTextures(1, &spare.gl);
+    m_spares.clear();
+    m_spareBytes = 0;
 }
 
 void CD3D8Device::UnbindAll()
@@ -875,6 +965,7 @@ HRESULT CD3D8Device::Reset(D3DPRESENT_PARAMETERS* pp)
         }
     if (!MakeCurrent())
         return D3DERR_INVALIDCALL;
+    DropSpareStorage();
     DestroyTargets();
     m_pp = *pp;
     if (!CreateTargets())
@@ -928,6 +1019,8 @@ HRESULT CD3D8Device::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
                        GL_COLOR_BUFFER_BIT,
                        (UINT(vw) == m_width && UINT(vh) == m_height) ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(m_window);
+    // The frame is done with loading: released textures keep no storage beyond it.
+    DropSpareStorage();
     if (!m_backStale)
     {
         m_presented = m_back;

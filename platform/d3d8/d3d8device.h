@@ -7,6 +7,7 @@
 #include "platform/testing.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct D3D8FormatInfo
     GLenum glFormat;
     GLenum glType;
     bool hasAlpha;
+    // OpenGL holds the texels in Direct3D's byte order: its red is Direct3D's blue (and, without
+    // hasAlpha, its alpha is whatever the application wrote there).
+    bool swapsRedBlue;
 };
 const D3D8FormatInfo* D3D8FindFormat(D3DFORMAT format);
 
@@ -149,16 +153,27 @@ public:
     struct Level
     {
         UINT width, height, pitch, rows;
-        std::vector<BYTE> data;
+        size_t Size() const { return size_t(pitch) * rows; }
+        // The level's bytes, made or taken from a released texture when first needed (see Bits).
+        std::unique_ptr<BYTE[]> data;
+        bool filled = false; // data holds the level's own bytes: zeros, or what a lock left there
         bool locked = false;
+        bool uploaded = false; // OpenGL holds the level
         CD3D8Surface* surface = nullptr;
     };
+    // The level's bytes, zero in a new texture. discard: the caller overwrites them all, so a new
+    // level skips the clearing (Direct3D leaves a discarded level undefined). Null without memory.
+    BYTE* Bits(Level& l, bool discard);
     void Upload(UINT level);
+    // Gives OpenGL the levels it does not hold yet, before the texture is sampled. A level
+    // uploads when it is unlocked, so a new texture filled at once is uploaded only once.
+    void UploadPending();
 
     const D3D8FormatInfo* m_fmt;
     DWORD m_usage;
     bool m_decodeDxt = false; // compressed levels go to OpenGL decoded
     std::vector<Level> m_levels;
+    bool m_pending = true; // a level is not uploaded yet
     GLuint m_gl = 0;
     // Sampler parameters last given to the OpenGL texture object.
     GLint m_minFilter = -1, m_magFilter = -1, m_wrapS = -1, m_wrapT = -1, m_baseLevel = -1;
@@ -224,6 +239,10 @@ public:
     bool ReadPresented(std::vector<DWORD>& pixels, UINT& width, UINT& height);
     void ResourceCreated(CD3D8Resource* r);
     void ResourceDestroyed(CD3D8Resource* r);
+    // A new texture takes the storage of a released one of the same size and format, if one is
+    // kept; a released texture leaves its storage here (else deletes it). Context current.
+    bool TakeSpareStorage(CD3D8Texture& tex);
+    void KeepSpareStorage(CD3D8Texture& tex);
 
 private:
     CD3D8Device() = default;
@@ -313,6 +332,21 @@ private:
     DWORD m_fvf = 0;
     bool m_inScene = false;
     std::vector<CD3D8Resource*> m_resources;
+
+    // The storage of released textures, OpenGL's and the levels' own, kept until the next Present.
+    // A scene load releases textures and creates others of the same few sizes; new storage costs
+    // the driver a pass to clear it and the copy into it runs on cold memory.
+    struct SpareStorage
+    {
+        GLuint gl;
+        const D3D8FormatInfo* fmt;
+        UINT width, height;
+        size_t bytes;
+        std::vector<std::unique_ptr<BYTE[]>> levels;
+    };
+    std::vector<SpareStorage> m_spares;
+    size_t m_spareBytes = 0;
+    void DropSpareStorage(); // context current
 
     // Derived state for the vertex stage.
     bool m_matricesDirty = true;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -595,6 +596,9 @@ void CD3D8Device::ApplySampler(CD3D8Texture* tex, DWORD stage)
         if (!tex->m_borderSet || tex->m_border != b)
         {
             Color c = FromD3DColor(b);
+            // The border is sampled as a texel and swapped back with them.
+            if (tex->m_fmt->swapsRedBlue)
+                std::swap(c.r, c.b);
             const float v[4] = {c.r, c.g, c.b, c.a};
             glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, v);
             tex->m_border = b;
@@ -680,10 +684,16 @@ bool CD3D8Device::ApplyStages(bool vertexSpecular)
     }
     if (m_stagesDirty || m_programDirty)
     {
-        unsigned bound = 0;
+        D3D8BoundTextures bound;
         for (int s = 0; s < kD3D8GlStages; ++s)
             if (m_tex[s])
-                bound |= 1u << s;
+            {
+                bound.bound |= 1u << s;
+                if (m_tex[s]->m_fmt->swapsRedBlue)
+                    bound.swapRedBlue |= 1u << s;
+                if (m_tex[s]->m_fmt->swapsRedBlue && !m_tex[s]->m_fmt->hasAlpha)
+                    bound.opaque |= 1u << s;
+            }
         D3D8PixelKey key = D3D8MakePixelKey(m_rs, m_tss, bound, vertexSpecular, m_fetch);
         const D3D8FormatInfo* fi = D3D8FindFormat(m_pp.BackBufferFormat);
         key.destAlpha = fi && fi->hasAlpha ? 1 : 0;
@@ -724,6 +734,7 @@ bool CD3D8Device::ApplyStages(bool vertexSpecular)
             if ((textured >> s) & 1)
             {
                 gl.ActiveTexture(GLenum(GL_TEXTURE0 + s));
+                m_tex[s]->UploadPending();
                 glBindTexture(GL_TEXTURE_2D, m_tex[s]->m_gl);
                 ApplySampler(m_tex[s], DWORD(s));
             }

@@ -140,9 +140,10 @@ std::string BlendFactor(BYTE f, bool destination)
 
 } // namespace
 
-D3D8PixelKey D3D8MakePixelKey(const DWORD rs[256], const DWORD tss[8][32], unsigned hasTexture,
+D3D8PixelKey D3D8MakePixelKey(const DWORD rs[256], const DWORD tss[8][32], const D3D8BoundTextures& textures,
                               bool vertexSpecular, bool fetch)
 {
+    const unsigned hasTexture = textures.bound;
     D3D8PixelKey k;
     memset(&k, 0, sizeof(k));
     int n = 0;
@@ -190,6 +191,9 @@ D3D8PixelKey D3D8MakePixelKey(const DWORD rs[256], const DWORD tss[8][32], unsig
         DWORD op = rs[D3DRS_BLENDOP];
         k.blendOp = BYTE(op >= D3DBLENDOP_ADD && op <= D3DBLENDOP_MAX ? op : D3DBLENDOP_ADD);
     }
+    // Only the textures that are sampled make programs differ.
+    k.swapRedBlue = BYTE(textures.swapRedBlue & k.textured);
+    k.opaque = BYTE(textures.opaque & k.textured);
     // A black specular colour adds nothing.
     k.specular = rs[D3DRS_SPECULARENABLE] && vertexSpecular ? 1 : 0;
     k.secondary = vertexSpecular && (secondary || k.specular) ? 1 : 0;
@@ -228,7 +232,14 @@ std::string D3D8PixelFragmentShader(const D3D8PixelKey& key)
         const D3D8PixelKey::Stage& st = key.stage[t];
         const std::string n = std::to_string(t);
         if ((key.textured >> t) & 1)
-            s += "    vec4 tex" + n + " = texture2D(t" + n + ", gl_TexCoord[" + n + "].xy);\n";
+        {
+            const std::string sample = "texture2D(t" + n + ", gl_TexCoord[" + n + "].xy)";
+            const bool swap = (key.swapRedBlue >> t) & 1, opaque = (key.opaque >> t) & 1;
+            std::string texel = sample + (swap ? ".bgra" : "");
+            if (opaque)
+                texel = "vec4(" + sample + (swap ? ".bgr" : ".rgb") + ", 1.0)";
+            s += "    vec4 tex" + n + " = " + texel + ";\n";
+        }
         s += "    cur = q(vec4(" + Operation(st.colorOp, st.colorArg1, st.colorArg2, st.colorArg0, false, t) +
              ", " + Operation(st.alphaOp, st.alphaArg1, st.alphaArg2, st.alphaArg0, true, t) + "));\n";
     }

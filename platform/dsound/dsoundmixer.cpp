@@ -18,6 +18,7 @@ struct MixerState
     std::vector<MixVoice*> voices;
     std::vector<float> scratch;
     bool manual = false; // tests mix on demand; the output stays silent
+    DWORD signals = 0;   // position notifications fired and voices that reached their end
 
     int outputRefs = 0;
     bool sdlAudio = false;
@@ -74,7 +75,10 @@ void AdvanceFrame(MixVoice* v)
     const DWORD to = v->frame * align;
     for (const DSBPOSITIONNOTIFY& n : v->notifies)
         if (n.dwOffset != DSBPN_OFFSETSTOP && n.dwOffset >= from && n.dwOffset < to)
+        {
             SetEvent(n.hEventNotify);
+            ++State().signals;
+        }
     if (v->frame >= v->frames)
     {
         v->frame = 0;
@@ -82,6 +86,7 @@ void AdvanceFrame(MixVoice* v)
         {
             v->phase = 0;
             MixerStopVoice(v);
+            ++State().signals;
         }
     }
 }
@@ -275,10 +280,12 @@ void TestSoundSetManual(bool manual)
     State().manual = manual;
 }
 
-void TestSoundMix(SHORT* out, DWORD frames)
+DWORD TestSoundMix(SHORT* out, DWORD frames)
 {
     std::lock_guard<std::mutex> lock(MixerMutex());
+    State().signals = 0;
     MixFrames(out, frames);
+    return State().signals;
 }
 
 DWORD TestSoundBufferCount()

@@ -13,7 +13,8 @@
 
 namespace
 {
-constexpr int INPUT_BUFFER_SIZE = 4096;
+constexpr int INPUT_BUFFER_SIZE = 65536;
+constexpr int FIRST_READ_SIZE = 4096;
 // Progressive pictures keep every coefficient: 256 MiB hold a colour one of about 9000 x 9000,
 // far beyond any texture, and keep a forged size from taking the machine's memory.
 constexpr long MEMORY_LIMIT = 256L << 20;
@@ -99,8 +100,10 @@ struct jpeg_decoder::State
         if (!s->eof)
         {
             bool eofFlag = false;
-            n = s->stream->read(s->input, INPUT_BUFFER_SIZE, &eofFlag);
-            if (n < 0 || n > INPUT_BUFFER_SIZE)
+            // A first small read holds the header, all that a probe of the size needs.
+            const int want = s->totalRead == 0 ? FIRST_READ_SIZE : INPUT_BUFFER_SIZE;
+            n = s->stream->read(s->input, want, &eofFlag);
+            if (n < 0 || n > want)
                 n = 0;
             if (eofFlag)
                 s->eof = true;
@@ -250,14 +253,24 @@ int jpeg_decoder::begin()
     return JPGD_OKAY;
 }
 
-int jpeg_decoder::decode(const void** pScan_line, uint32_t* pScan_line_len)
+bool jpeg_decoder::set_bgra_order()
 {
     State* s = m_pState;
-    if (pScan_line)
-        *pScan_line = nullptr;
-    if (pScan_line_len)
-        *pScan_line_len = 0;
-    if (s->error != JPGD_SUCCESS || !s->begun)
+    if (s->error != JPGD_SUCCESS || s->begun || s->components != 3)
+        return false;
+    s->cinfo.out_color_space = JCS_EXT_BGRA;
+    return true;
+}
+
+bool jpeg_decoder::is_bgra_order() const
+{
+    return m_pState->components == 3 && m_pState->cinfo.out_color_space == JCS_EXT_BGRA;
+}
+
+int jpeg_decoder::decode_to(void* pDst)
+{
+    State* s = m_pState;
+    if (s->error != JPGD_SUCCESS || !s->begun || !pDst)
         return JPGD_FAILED;
     if (s->cinfo.output_scanline >= s->cinfo.output_height)
         return JPGD_DONE;
@@ -266,12 +279,25 @@ int jpeg_decoder::decode(const void** pScan_line, uint32_t* pScan_line_len)
         s->Fail(s->TranslateError());
         return JPGD_FAILED;
     }
-    JSAMPROW row = s->line;
+    JSAMPROW row = static_cast<JSAMPROW>(pDst);
     if (jpeg_read_scanlines(&s->cinfo, &row, 1) != 1)
     {
         s->Fail(JPGD_STREAM_READ);
         return JPGD_FAILED;
     }
+    return JPGD_OKAY;
+}
+
+int jpeg_decoder::decode(const void** pScan_line, uint32_t* pScan_line_len)
+{
+    State* s = m_pState;
+    if (pScan_line)
+        *pScan_line = nullptr;
+    if (pScan_line_len)
+        *pScan_line_len = 0;
+    const int result = decode_to(s->line);
+    if (result != JPGD_OKAY)
+        return result;
     if (pScan_line)
         *pScan_line = s->line;
     if (pScan_line_len)

@@ -34,13 +34,8 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        TestSoundSetManual(true);
+        HoldSound(true); // the voices a click starts are still there to be counted
         LinkDemoPaks();
-    }
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        TestSoundSetManual(false);
     }
 
     // The demo data set's paks linked into the data folder: game.ini stays the test's own, and

@@ -9,9 +9,6 @@
 #include "support/logcapture.h"
 #include "tools/lib/oggwriter.h"
 
-#include <chrono>
-#include <thread>
-
 namespace
 {
 // Pixels of the portrait frame "overlay".
@@ -34,7 +31,7 @@ vp3tools::WndControl Placed(uint8_t type, const char* name, int x, int y, int w,
 class DialogTest : public SceneTest
 {
 protected:
-    void StartDialogScene(bool manualSound = false)
+    void StartDialogScene(bool holdSound = false)
     {
         WriteScene("function loc01_OnStopDialog(id) rec('Stop', id) if OnStop then OnStop(id) end end\n");
         // A red figure, so the portrait shows where it is drawn.
@@ -56,7 +53,7 @@ protected:
         for (size_t i = 0; i < pcm.size(); ++i)
             pcm[i] = int16_t((i % 50) * 400 - 10000);
         WriteData("v1.ogg", EncodeOggVorbis(1, 22050, pcm.data(), pcm.size()));
-        TestSoundSetManual(manualSound);
+        HoldSound(holdSound);
         ASSERT_TRUE(Start());
         Pass();
         Lua("StartLocation('loc01')");
@@ -67,11 +64,6 @@ protected:
         ASSERT_NE(m_pDialogs, nullptr);
         m_pHero = Location()->FindActor("hero");
         ASSERT_NE(m_pHero, nullptr);
-    }
-    void TearDown() override
-    {
-        SceneTest::TearDown();
-        TestSoundSetManual(false);
     }
     // "screen" over everything (no picture), the frame with its open middle, the text, "close".
     void WriteDialogWindow()
@@ -169,12 +161,10 @@ TEST_F(DialogTest, AVoicedCueLastsUntilItsVoiceEnds)
     EXPECT_EQ(voice->GetPlayingCount(), 1u);
     RunFor(3.0f); // the mixer stands still: the voice has not ended
     EXPECT_TRUE(m_pDialogs->IsActive());
-    for (int i = 0; i < 200 && m_pDialogs->IsActive(); ++i)
-    {
-        TestSoundMix(nullptr, 4410);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        Pass();
-    }
+    HoldSound(false); // the voice is half a second long
+    RunFor(0.4f);
+    EXPECT_TRUE(m_pDialogs->IsActive());
+    RunFor(1.0f);
     EXPECT_FALSE(m_pDialogs->IsActive());
     EXPECT_EQ(Events(), "Stop,v1");
 }

@@ -12,6 +12,7 @@
 #include "game/cvp3location.h"
 #include "game/cvp3localizer.h"
 #include "game/locations/scenetable.h"
+#include "scene_fixture.h"
 #include "support/gamefixture.h"
 #include "support/logcapture.h"
 
@@ -443,3 +444,55 @@ TEST_F(SceneSwitchAppTest, EscapeOpensTheInGameMenuWhichThenRunsAlone)
 }
 } // namespace
 #endif
+
+// A scene whose script switches the scene from its own lines, as it is loaded: the switch wins
+// and the scene left behind loads nothing more (no windows, no item table over the new scene's).
+class ScriptSwitchAtLoadTest : public SceneTest
+{
+protected:
+    static CVP3Location* Scene(const char* name)
+    {
+        for (int i = 0; i < CGameApp::SCENE_COUNT; ++i)
+            if (CGameApp::GetScene(i) && std::strcmp(CGameApp::GetScene(i)->GetName(), name) == 0)
+                return CGameApp::GetScene(i);
+        return nullptr;
+    }
+};
+
+TEST_F(ScriptSwitchAtLoadTest, TheSwitchWinsAndTheSceneLeftLoadsNothingMore)
+{
+    WriteMinimalData();
+    for (const char* screen :
+         {"loading_screen", "loading_screen_1", "loading_screen_2", "loading_screen_3", "loading_screen_4"})
+        WriteData(std::string(screen) + ".wnd", vp3tools::WriteWnd(vp3tools::WndDesc{}));
+    WriteInventoryWindow();
+    WriteData("loc05.lua", "function loc05_Start() STARTED = (STARTED or 0) + 1 end\n");
+    WriteData("loc05.wnd", vp3tools::WriteWnd(vp3tools::WndDesc{}));
+    WriteItemTable("loc05", {"mold;1;Mold"}, 32);
+    // A host of the shared shape, one with its own load steps, and a comics page.
+    const char* const switching[] = {"loc03", "loc01", "com01"};
+    for (const char* scene : switching)
+    {
+        WriteData(std::string(scene) + ".lua", "StartLocation('loc05')\n");
+        WriteData(std::string(scene) + ".wnd", vp3tools::WriteWnd(vp3tools::WndDesc{}));
+        WriteItemTable(scene, {"pipe;1;Pipe", "rope;1;Rope"}, 32);
+    }
+    ASSERT_TRUE(Start());
+    Pass();
+    for (const char* scene : switching)
+    {
+        SCOPED_TRACE(scene);
+        CGameApp::StartLocation("loc07");
+        Pass();
+        Lua("STARTED = 0");
+        CGameApp::StartLocation(scene);
+        ASSERT_NE(CGameApp::GetCurrentLocation(), nullptr);
+        EXPECT_STREQ(CGameApp::GetCurrentLocation()->GetName(), "loc05");
+        EXPECT_EQ(CGameApp::GetState(), uint32_t(CGameApp::STATE_LOCATION));
+        EXPECT_EQ(Eval("STARTED"), "1") << "the scene switched to starts once";
+        ASSERT_NE(Scene(scene), nullptr);
+        EXPECT_EQ(Scene(scene)->GetSceneWindow(), nullptr);
+        EXPECT_EQ(CGameApp::GetInventory()->GetRecordCount(), 1u) << "the item table of loc05";
+        Pass(2);
+    }
+}

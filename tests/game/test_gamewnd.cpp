@@ -4,9 +4,7 @@
 #include "engine/sound/csoundmanager.h"
 #include "support/gamefixture.h"
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace
 {
@@ -27,14 +25,15 @@ protected:
         return SendMessageW(Hwnd(), msg, wParam, lParam);
     }
 
-    // The sound thread fades the master volume; waits (in real time) until it reaches the value.
+    // The sound thread fades the master volume by a tenth a pass: it reaches any value within
+    // eleven of its passes, however slowly they come.
     static bool MasterVolumeReaches(float value)
     {
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 20; ++i)
         {
             if (CGameApp::GetSoundManager()->GetMasterVolume() == value)
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            CSoundManager::WaitForPasses(1);
         }
         return false;
     }

@@ -5,9 +5,6 @@
 #include "engine/gui/csliderctrl.h"
 #include "menu_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 namespace
 {
 class OptionsTest : public MenuGameTest
@@ -38,11 +35,12 @@ protected:
         Move(int((a.x + to * size.x) * 1024.0f), y);
         Release();
     }
-    // Waits for the sound thread's fades to reach the value (they stop within 0.01).
+    // Waits for the sound thread's fades to reach the value (they stop within 0.01); a fade
+    // moves a tenth a pass of the thread, so eleven passes reach any value.
     static bool MixerReaches(float (*volume)(), float value)
     {
-        for (int i = 0; i < 400 && std::fabs(volume() - value) > 0.011f; i++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 20 && std::fabs(volume() - value) > 0.011f; i++)
+            CSoundManager::WaitForPasses(1);
         return std::fabs(volume() - value) <= 0.011f;
     }
     static float MusicVolume() { return CGameApp::GetSoundManager()->GetMusicVolume(); }

@@ -359,6 +359,159 @@ TEST_F(D3D8Texture, MipLevelsAndWrap)
     tex->Release();
 }
 
+// Two textures of different kinds at once: each stage reads its own texture's channels, and the
+// alpha of an X8R8G8B8 texture is opaque whatever its fourth byte holds.
+TEST_F(D3D8Texture, StagesMixTextureFormats)
+{
+    WORD blue565[16];
+    for (WORD& t : blue565)
+        t = 31;
+    DWORD x8[16];
+    for (DWORD& t : x8)
+        t = 0x00400000; // red 0x40, nothing in the unused byte
+    IDirect3DTexture8* first = Texture(4, 4, D3DFMT_R5G6B5, blue565, 8);
+    IDirect3DTexture8* second = Texture(4, 4, D3DFMT_X8R8G8B8, x8, 16);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    struct Case
+    {
+        const char* name;
+        DWORD op1, arg11;
+        DWORD want;
+    } cases[] = {
+        {"added", D3DTOP_ADD, D3DTA_TEXTURE, 0x4000FF},
+        {"second's alpha", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE, 0xFFFFFF},
+    };
+    for (const Case& c : cases)
+    {
+        m_dev->BeginScene();
+        Clear(0);
+        SpriteStates();
+        m_dev->SetTexture(0, first);
+        m_dev->SetTexture(1, second);
+        m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_dev->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+        m_dev->SetTextureStageState(1, D3DTSS_COLOROP, c.op1);
+        m_dev->SetTextureStageState(1, D3DTSS_COLORARG1, c.arg11);
+        m_dev->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+        m_dev->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 3.5f, 0xFFFFFFFF), D3D_OK);
+        Present();
+        EXPECT_EQ(Px(1, 1), c.want) << c.name << std::hex << " got " << Px(1, 1);
+    }
+    m_dev->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    m_dev->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    m_dev->SetTexture(0, nullptr);
+    m_dev->SetTexture(1, nullptr);
+    first->Release();
+    second->Release();
+}
+
+// Border addressing shows the border colour itself, whatever the texture's own byte order.
+TEST_F(D3D8Texture, BorderColourIsExact)
+{
+    const DWORD a8[4] = {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080};
+    const WORD r565[4] = {0x8410, 0x8410, 0x8410, 0x8410};
+    struct Case
+    {
+        D3DFORMAT format;
+        const void* texels;
+        UINT bytesPerRow;
+        DWORD texel; // 0x8410 is 16, 32, 16 of 31, 63, 31
+    } cases[] = {{D3DFMT_A8R8G8B8, a8, 8, 0x808080},
+                 {D3DFMT_X8R8G8B8, a8, 8, 0x808080},
+                 {D3DFMT_R5G6B5, r565, 4, 0x848284}};
+    for (const Case& c : cases)
+    {
+        IDirect3DTexture8* tex = Texture(2, 2, c.format, c.texels, c.bytesPerRow);
+        ASSERT_NE(tex, nullptr);
+        m_dev->BeginScene();
+        Clear(0);
+        SpriteStates();
+        m_dev->SetTexture(0, tex);
+        m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_dev->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_BORDER);
+        m_dev->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_BORDER);
+        m_dev->SetTextureStageState(0, D3DTSS_BORDERCOLOR, 0xFF102030);
+        // Texels over the left half, the border over the right.
+        ASSERT_EQ(Quad(-0.5f, -0.5f, 3.5f, 1.5f, 0xFFFFFFFF, 0, 0, 0, 2, 1), D3D_OK);
+        Present();
+        EXPECT_LE(RgbDistance(Px(0, 0), c.texel), 1) << "format " << c.format;
+        EXPECT_EQ(Px(3, 0), 0x102030u) << "format " << c.format << std::hex << " got " << Px(3, 0);
+        m_dev->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+        m_dev->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
+        m_dev->SetTexture(0, nullptr);
+        tex->Release();
+    }
+}
+
+// A texture made right after one of its size was released (in the same frame, where the device
+// may hand the old storage on) starts as any new texture: zero where it is not written, in
+// memory and in every level it is drawn from.
+TEST_F(D3D8Texture, ATextureAfterAReleasedOneStartsAsNew)
+{
+    auto fill = [](IDirect3DTexture8* tex, UINT level, const RECT* rect, DWORD flags, DWORD colour)
+    {
+        D3DSURFACE_DESC desc;
+        tex->GetLevelDesc(level, &desc);
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(tex->LockRect(level, &lr, rect, flags), D3D_OK);
+        const UINT w = rect ? UINT(rect->right - rect->left) : desc.Width;
+        const UINT h = rect ? UINT(rect->bottom - rect->top) : desc.Height;
+        for (UINT y = 0; y < h; ++y)
+            for (UINT x = 0; x < w; ++x)
+                reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * UINT(lr.Pitch))[x] = colour;
+        tex->UnlockRect(level);
+    };
+    auto create = [&]()
+    {
+        IDirect3DTexture8* tex = nullptr;
+        EXPECT_EQ(m_dev->CreateTexture(16, 16, 0, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex),
+                  D3D_OK);
+        return tex;
+    };
+    m_dev->BeginScene();
+    Clear(0);
+    SpriteStates();
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_dev->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_POINT);
+    IDirect3DTexture8* old = create();
+    ASSERT_NE(old, nullptr);
+    for (UINT level = 0; level < old->GetLevelCount(); ++level)
+        fill(old, level, nullptr, D3DLOCK_DISCARD, 0xFFFFFFFF);
+    m_dev->SetTexture(0, old);
+    ASSERT_EQ(Quad(29.5f, 29.5f, 31.5f, 31.5f, 0xFFFFFFFF), D3D_OK);
+    m_dev->SetTexture(0, nullptr);
+    old->Release();
+
+    IDirect3DTexture8* tex = create();
+    ASSERT_NE(tex, nullptr);
+    D3DLOCKED_RECT lr;
+    ASSERT_EQ(tex->LockRect(1, &lr, nullptr, 0), D3D_OK);
+    int nonZero = 0;
+    for (UINT y = 0; y < 8; ++y)
+        for (UINT x = 0; x < 8; ++x)
+            nonZero += reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(lr.pBits) +
+                                                      y * UINT(lr.Pitch))[x] != 0;
+    tex->UnlockRect(1);
+    EXPECT_EQ(nonZero, 0) << "level 1 in memory";
+    // A discarding lock of part of a level keeps the rest of it zero.
+    const RECT left = {0, 0, 8, 16};
+    fill(tex, 0, &left, D3DLOCK_DISCARD, 0xFFFF0000);
+    m_dev->SetTexture(0, tex);
+    // Texel for texel (level 0), and 16 texels over 4 pixels (level 2, never written).
+    ASSERT_EQ(Quad(-0.5f, -0.5f, 15.5f, 15.5f, 0xFFFFFFFF), D3D_OK);
+    ASSERT_EQ(Quad(19.5f, -0.5f, 23.5f, 3.5f, 0xFFFFFFFF), D3D_OK);
+    Present();
+    EXPECT_EQ(Px(3, 3), 0xFF0000u);
+    EXPECT_EQ(Px(12, 3), 0u) << "the unlocked half of level 0";
+    EXPECT_EQ(Px(21, 1), 0u) << "level 2";
+    EXPECT_EQ(Px(30, 30), 0xFFFFFFu) << "the released texture drew";
+    m_dev->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
+    m_dev->SetTexture(0, nullptr);
+    tex->Release();
+}
+
 // COUNT2 applies the matrix to (u, v, 1, 0): the translation in the third row scrolls the
 // texture; the fourth row has no effect on two coordinates; without the flag nothing moves.
 // Pre-transformed vertices take their coordinates untransformed.

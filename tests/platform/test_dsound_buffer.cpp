@@ -271,21 +271,23 @@ TEST_F(DirectSoundNotify, EventFiresWhenTheCursorPassesItsOffset)
     IDirectSoundBuffer* b = MakeNotified({100, 500, 1000, 1998});
     ASSERT_TRUE(b);
     ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    TestSoundMix(nullptr, 250); // cursor at frame 250 = byte 500
+    // Each mix tells how many notifications it fired.
+    EXPECT_EQ(TestSoundMix(nullptr, 250), 1u); // cursor at frame 250 = byte 500
     EXPECT_TRUE(Signalled(0));
     EXPECT_FALSE(Signalled(1));
-    TestSoundMix(nullptr, 1);
+    EXPECT_EQ(TestSoundMix(nullptr, 1), 1u);
     EXPECT_TRUE(Signalled(1));
-    TestSoundMix(nullptr, 748);
+    EXPECT_EQ(TestSoundMix(nullptr, 748), 1u);
     EXPECT_TRUE(Signalled(2));
     EXPECT_FALSE(Signalled(3));
-    TestSoundMix(nullptr, 1); // the last frame, and the wrap to 0
+    EXPECT_EQ(TestSoundMix(nullptr, 1), 1u); // the last frame, and the wrap to 0
     EXPECT_TRUE(Signalled(3));
     EXPECT_EQ(PlayCursor(b), 0u);
+    EXPECT_EQ(TestSoundMix(nullptr, 50), 0u);
 
     // A stopped buffer fires nothing.
     b->Stop();
-    TestSoundMix(nullptr, 2000);
+    EXPECT_EQ(TestSoundMix(nullptr, 2000), 0u);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE(Signalled(i));
 }
@@ -316,7 +318,7 @@ TEST_F(DirectSoundNotify, StopOffsetFiresOnStopAndAtTheEnd)
     b->Stop();
     EXPECT_FALSE(Signalled(0));
     ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
-    TestSoundMix(nullptr, 1000);
+    EXPECT_EQ(TestSoundMix(nullptr, 1000), 1u); // the end counts too
     EXPECT_TRUE(Signalled(0));
     EXPECT_EQ(Status(b), 0u);
 }

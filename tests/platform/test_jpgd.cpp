@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JpgdRoundTrip,
                          [](const ::testing::TestParamInfo<RoundTripCase>& i)
                          { return std::string(i.param.name); });
 
-TEST(Jpgd, ColourLinesHoldRedGreenBlueInBytesZeroToTwo)
+// Colour lines are R, G, B, 255 unless the B, G, R order is asked for before begin; decode_to
+// writes the same line into the caller's row.
+TEST(Jpgd, ColourLinesInEitherByteOrder)
 {
     std::vector<uint8_t> src;
     for (int i = 0; i < 16 * 16; i++)
@@ -181,13 +183,54 @@ TEST(Jpgd, ColourLinesHoldRedGreenBlueInBytesZeroToTwo)
     vp3tools::JpgDesc desc;
     desc.width = desc.height = 16;
     desc.quality = 100;
-    BytesStream stream(vp3tools::WriteJpg(desc, src));
-    Decoded d = Decode(&stream);
-    ASSERT_EQ(d.error, 0);
-    EXPECT_NEAR(d.pixels[0], 250, 3);
-    EXPECT_NEAR(d.pixels[1], 20, 3);
-    EXPECT_NEAR(d.pixels[2], 90, 3);
-    EXPECT_EQ(d.pixels[3], 255);
+    const std::vector<uint8_t> jpg = vp3tools::WriteJpg(desc, src);
+    struct Case
+    {
+        bool bgra, into;
+        int first, third;
+    } cases[] = {
+        {false, false, 250, 90}, {true, false, 90, 250}, {false, true, 250, 90}, {true, true, 90, 250}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.bgra ? "B, G, R" : "R, G, B") + (c.into ? " into a row" : ""));
+        BytesStream stream(jpg);
+        jpeg_decoder dec(&stream);
+        ASSERT_EQ(dec.get_error_code(), 0);
+        if (c.bgra)
+        {
+            ASSERT_TRUE(dec.set_bgra_order());
+        }
+        EXPECT_EQ(dec.is_bgra_order(), c.bgra);
+        ASSERT_EQ(dec.begin(), JPGD_OKAY);
+        EXPECT_FALSE(dec.set_bgra_order()) << "too late once begun";
+        ASSERT_EQ(dec.get_bytes_per_scan_line(), 16 * 4);
+        std::vector<uint8_t> row(16 * 4 + 1, 0xCD);
+        const uint8_t* px = row.data();
+        for (int line = 0; line < 16; line++)
+        {
+            const void* p = nullptr;
+            uint32_t len = 0;
+            ASSERT_EQ(c.into ? dec.decode_to(row.data()) : dec.decode(&p, &len), JPGD_OKAY) << line;
+            if (!c.into)
+                px = static_cast<const uint8_t*>(p);
+        }
+        EXPECT_NEAR(px[0], c.first, 3);
+        EXPECT_NEAR(px[1], 20, 3);
+        EXPECT_NEAR(px[2], c.third, 3);
+        EXPECT_EQ(px[3], 255);
+        EXPECT_EQ(row[16 * 4], 0xCD) << "nothing past the line";
+        EXPECT_EQ(c.into ? dec.decode_to(row.data()) : dec.decode(nullptr, nullptr), JPGD_DONE);
+    }
+    // Grey pictures and failed decoders have no colour order to choose.
+    vp3tools::JpgDesc grey = desc;
+    grey.components = 1;
+    BytesStream greyStream(vp3tools::WriteJpg(grey, std::vector<uint8_t>(256, 77)));
+    jpeg_decoder greyDec(&greyStream);
+    EXPECT_FALSE(greyDec.set_bgra_order());
+    BytesStream junk(std::vector<uint8_t>(64, 0x11));
+    jpeg_decoder junkDec(&junk);
+    EXPECT_FALSE(junkDec.set_bgra_order());
+    EXPECT_EQ(junkDec.decode_to(nullptr), JPGD_FAILED);
 }
 
 TEST(Jpgd, SmallReadsAndSkippedSegmentsGiveTheSamePixels)

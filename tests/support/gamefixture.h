@@ -3,8 +3,11 @@
 // data folder of the test's choosing, with its own save and runtime folders, on the test clock.
 // A pass is one turn of the real loop: the clock advances 30 ms, pending messages are
 // dispatched, the frame runs, and the loop's Sleep(10) advances it 10 ms more (dt = 0.04 s).
+// Sound plays on the same clock: each pass mixes its 40 ms, so voices last as long in game time
+// however fast the machine runs the test.
 // Input goes in as SDL events through the platform layer, as a player's would.
 
+#include "engine/sound/csoundmanager.h"
 #include "game/cgameapp.h"
 #include "game/cgamewnd.h"
 #include "game/cscriptsystem.h"
@@ -51,6 +54,7 @@ protected:
         std::filesystem::current_path(m_Data);
 
         TestClockSet(100000);
+        TestSoundSetManual(true);
         SYSTEMTIME st = {};
         st.wYear = 2024;
         st.wMonth = 5;
@@ -66,6 +70,7 @@ protected:
         CGameApp::SetProgramFolder(nullptr);
         TestLocalTimeClear();
         TestClockClear();
+        TestSoundSetManual(false);
         TestMessageBoxTake();
         std::filesystem::current_path(m_SavedDir);
         for (auto& [name, value] : m_SavedEnv)
@@ -239,12 +244,25 @@ protected:
         for (int i = 0; i < count && GameIsRunning(); ++i)
         {
             TestClockAdvance(30);
+            MixSound();
             GamePumpMessages();
             if (!GameIsRunning())
                 break; // the loop would have ended after that dispatch
             RunFrame();
             Sleep(10);
         }
+    }
+    // The 40 ms of sound since the last frame. When that reached a refill point of a stream or
+    // the end of a voice, the sound thread answers before the frame looks, as it would within
+    // those 40 ms of real time. Held, the sound stands still.
+    void MixSound()
+    {
+        if (!m_bSoundHeld && TestSoundMix(nullptr, 44100 * 40 / 1000) > 0)
+            CSoundManager::WaitForPasses(1);
+    }
+    void HoldSound(bool hold)
+    {
+        m_bSoundHeld = hold;
     }
     // Passes until the game has played that many seconds (rounded up to whole passes).
     void RunFor(float seconds)
@@ -328,6 +346,7 @@ protected:
 
     std::filesystem::path m_Base, m_Data, m_Home, m_Runtime;
     bool m_bStarted = false;
+    bool m_bSoundHeld = false;
     int m_X = 0, m_Y = 0;
 
 private:

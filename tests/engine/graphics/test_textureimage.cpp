@@ -299,26 +299,36 @@ TEST(TextureImage, JpegIsCentredInItsTextureWithTransparentBorders)
     d.width = 300;
     d.height = 200;
     d.quality = 100;
-    VectorStream stream(vp3tools::WriteJpg(d, rgb));
-    jpeg_decoder dec(&stream);
-    ASSERT_EQ(dec.get_error_code(), 0);
-    ASSERT_EQ(dec.begin(), JPGD_OKAY);
-    uint32_t tw = NextPowerOfTwo(300), th = NextPowerOfTwo(200);
-    ASSERT_EQ(tw, 512u);
-    ASSERT_EQ(th, 256u);
-    std::vector<uint8_t> tex(tw * th * 4, 0xCD);
-    ASSERT_TRUE(DecodeJpegIntoTexture(&dec, tw, th, tex.data()));
-    auto at = [&](uint32_t x, uint32_t y) { return &tex[(y * tw + x) * 4]; };
-    for (auto [x, y] :
-         {std::pair{0u, 0u}, {105u, 100u}, {406u, 100u}, {200u, 27u}, {200u, 228u}, {511u, 255u}})
-        for (int k = 0; k < 4; k++)
-            EXPECT_EQ(at(x, y)[k], 0) << x << "," << y;
-    for (auto [x, y] : {std::pair{106u, 28u}, {405u, 227u}, {256u, 128u}})
+    const std::vector<uint8_t> jpg = vp3tools::WriteJpg(d, rgb);
+    // Lines in R, G, B order are swapped on the way; in B, G, R order they go straight in.
+    for (bool direct : {false, true})
     {
-        EXPECT_NEAR(at(x, y)[0], 50, 2) << "blue first";
-        EXPECT_NEAR(at(x, y)[1], 100, 2);
-        EXPECT_NEAR(at(x, y)[2], 200, 2);
-        EXPECT_EQ(at(x, y)[3], 255);
+        SCOPED_TRACE(direct ? "decoded in B, G, R order" : "decoded in R, G, B order");
+        VectorStream stream(jpg);
+        jpeg_decoder dec(&stream);
+        ASSERT_EQ(dec.get_error_code(), 0);
+        if (direct)
+        {
+            ASSERT_TRUE(dec.set_bgra_order());
+        }
+        ASSERT_EQ(dec.begin(), JPGD_OKAY);
+        uint32_t tw = NextPowerOfTwo(300), th = NextPowerOfTwo(200);
+        ASSERT_EQ(tw, 512u);
+        ASSERT_EQ(th, 256u);
+        std::vector<uint8_t> tex(tw * th * 4, 0xCD);
+        ASSERT_TRUE(DecodeJpegIntoTexture(&dec, tw, th, tex.data()));
+        auto at = [&](uint32_t x, uint32_t y) { return &tex[(y * tw + x) * 4]; };
+        for (auto [x, y] :
+             {std::pair{0u, 0u}, {105u, 100u}, {406u, 100u}, {200u, 27u}, {200u, 228u}, {511u, 255u}})
+            for (int k = 0; k < 4; k++)
+                EXPECT_EQ(at(x, y)[k], 0) << x << "," << y;
+        for (auto [x, y] : {std::pair{106u, 28u}, {405u, 227u}, {256u, 128u}})
+        {
+            EXPECT_NEAR(at(x, y)[0], 50, 2) << "blue first";
+            EXPECT_NEAR(at(x, y)[1], 100, 2);
+            EXPECT_NEAR(at(x, y)[2], 200, 2);
+            EXPECT_EQ(at(x, y)[3], 255);
+        }
     }
 }
 
@@ -335,29 +345,38 @@ TEST(TextureImage, JpegDecodesIntoRowsAPitchApartAndABrokenPictureLeavesZeros)
     d.quality = 100;
     const std::vector<uint8_t> jpg = vp3tools::WriteJpg(d, rgb);
     const uint32_t tw = 32, th = 32, row = tw * 4, pitch = row + 20;
-    auto decode = [&](const std::vector<uint8_t>& file, uint32_t step, std::vector<uint8_t>& tex)
+    for (bool direct : {false, true})
     {
-        VectorStream stream(file);
-        jpeg_decoder dec(&stream);
-        EXPECT_EQ(dec.begin(), JPGD_OKAY);
-        tex.assign(size_t(step ? step : row) * th, 0xCD);
-        return DecodeJpegIntoTexture(&dec, tw, th, tex.data(), step);
-    };
-    std::vector<uint8_t> packed, padded;
-    ASSERT_TRUE(decode(jpg, 0, packed));
-    ASSERT_TRUE(decode(jpg, pitch, padded));
-    for (uint32_t y = 0; y < th; y++)
-    {
-        EXPECT_EQ(std::memcmp(&padded[y * pitch], &packed[y * row], row), 0) << "row " << y;
-        EXPECT_EQ(std::count(padded.begin() + y * pitch + row, padded.begin() + (y + 1) * pitch, 0xCD), 20)
-            << "padding of row " << y;
-    }
-    EXPECT_EQ(packed[(6 * tw + 1) * 4 + 3], 255) << "the picture starts at (1, 6)";
+        SCOPED_TRACE(direct ? "decoded in B, G, R order" : "decoded in R, G, B order");
+        auto decode = [&](const std::vector<uint8_t>& file, uint32_t step, std::vector<uint8_t>& tex)
+        {
+            VectorStream stream(file);
+            jpeg_decoder dec(&stream);
+            if (direct)
+            {
+                EXPECT_TRUE(dec.set_bgra_order());
+            }
+            EXPECT_EQ(dec.begin(), JPGD_OKAY);
+            tex.assign(size_t(step ? step : row) * th, 0xCD);
+            return DecodeJpegIntoTexture(&dec, tw, th, tex.data(), step);
+        };
+        std::vector<uint8_t> packed, padded;
+        ASSERT_TRUE(decode(jpg, 0, packed));
+        ASSERT_TRUE(decode(jpg, pitch, padded));
+        for (uint32_t y = 0; y < th; y++)
+        {
+            EXPECT_EQ(std::memcmp(&padded[y * pitch], &packed[y * row], row), 0) << "row " << y;
+            EXPECT_EQ(std::count(padded.begin() + y * pitch + row, padded.begin() + (y + 1) * pitch, 0xCD),
+                      20)
+                << "padding of row " << y;
+        }
+        EXPECT_EQ(packed[(6 * tw + 1) * 4 + 3], 255) << "the picture starts at (1, 6)";
 
-    std::vector<uint8_t> broken(jpg.begin(), jpg.begin() + jpg.size() * 2 / 3);
-    std::vector<uint8_t> tex;
-    EXPECT_FALSE(decode(broken, 0, tex));
-    EXPECT_EQ(std::count(tex.begin(), tex.end(), 0), long(tex.size()));
+        std::vector<uint8_t> broken(jpg.begin(), jpg.begin() + jpg.size() * 2 / 3);
+        std::vector<uint8_t> tex;
+        EXPECT_FALSE(decode(broken, 0, tex));
+        EXPECT_EQ(std::count(tex.begin(), tex.end(), 0), long(tex.size()));
+    }
 }
 
 TEST(TextureImage, GreyJpegFillsOneBytePerTexel)

@@ -5,6 +5,7 @@
 #include "engine/sound/csoundfile.h"
 #include "engine/sound/csoundinstance.h"
 #include "engine/sound/csoundmanager.h"
+#include "platform/mmsystem.h"
 #include "platform/testing.h"
 #include "platform/win32.h"
 #include "support/datafolder.h"
@@ -431,7 +432,9 @@ TEST_F(SoundManager, SoundThreadRefillsAStreamAsItPlays)
     {
         const std::vector<int16_t> part = Mix(441);
         out.insert(out.end(), part.begin(), part.end());
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        // However slow the machine, the thread has its turn before the next chunk, as a real
+        // device's 10 ms would give it.
+        CSoundManager::WaitForPasses(1);
     }
     CSoundManager::SuspendThread(true);
     const size_t quarter = 2 * 11025;
@@ -439,5 +442,17 @@ TEST_F(SoundManager, SoundThreadRefillsAStreamAsItPlays)
     EXPECT_GT(Rms(out, quarter + 2000, quarter + 44100 * 2 - 2000), 4000.0); // the tone
     EXPECT_EQ(Rms(out, quarter + 44100 * 2 + 4000, out.size()), 0.0);        // then silence
     EXPECT_TRUE(voice->IsStopped());
+}
+
+TEST_F(SoundManager, WaitsForTheSoundThreadLeaveTheTestClockAlone)
+{
+    // Its waits are real time: on the thread that drives the test clock a sleep would move it.
+    TestClockSet(5000);
+    CSoundManager::SuspendThread(true);
+    delete m_pManager;              // the last one: the thread stops
+    m_pManager = new CSoundManager; // and starts again
+    delete new CSoundManager;       // a second one waits for the thread's passes
+    EXPECT_EQ(timeGetTime(), 5000u);
+    TestClockClear();
 }
 } // namespace
