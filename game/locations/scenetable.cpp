@@ -1,6 +1,5 @@
 #include "game/locations/scenetable.h"
 
-#include "game/cvp3datalocation.h"
 #include "game/locations/cvp3com01.h"
 #include "game/locations/cvp3com02.h"
 #include "game/locations/cvp3com03.h"
@@ -29,7 +28,6 @@
 #include <cstring>
 
 // Loading-screen windows: 0 "loading_screen.wnd", 1 to 4 "loading_screen_1.wnd" to "_4.wnd".
-// Locations without a class of their own yet load their scene from data.
 const SceneTableEntry g_SceneTable[] = {
     {"com01", 1, &CreateComicsPage<CVP3Com01>},
     {"loc01", 1, &CreateLock01},

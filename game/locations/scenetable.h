@@ -1,7 +1,7 @@
 #pragma once
 // The 24 scenes of the game's sequence in table order (the order of creation, of the search by
 // name and of deletion), each with the function that makes its object. An entry without one
-// has no scene object yet: entering it goes to the main menu.
+// would have no scene object: entering it goes to the main menu.
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ struct SceneTableEntry
 {
     const char* pszName;                        // the scene's name: the prefix of its script events
     uint32_t uLoadingGroup;                     // index of its loading-screen window
-    CVP3Location* (*pCreate)(const char* name); // null until the scene's class exists
+    CVP3Location* (*pCreate)(const char* name); // null: no scene object
 };
 
 extern const SceneTableEntry g_SceneTable[];
