@@ -88,9 +88,8 @@ const LocationDesc CVP3Lock03::DESC = {
 LOCATION_TABLE_FITS(CVP3Lock03::ACTORS, CVP3Location::MAX_ACTORS);
 LOCATION_TABLE_FITS(CVP3Lock03::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock03::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
-static_assert(std::size(CVP3Lock03::ACTIVE_ZONES) + std::size(CVP3Lock03::ACTIVE_OBJECTS) <=
-                  size_t(CVP3Location::MAX_ACTIVE_OBJECTS),
-              "active objects exceed the slots");
+LOCATION_ACTIVE_TABLES_FIT(CVP3Lock03::ACTIVE_ZONES, CVP3Lock03::ACTIVE_OBJECTS,
+                           CVP3Location::MAX_ACTIVE_OBJECTS);
 static_assert(std::size(CVP3Lock03::WATER_EMITTERS) + std::size(CVP3Lock03::FIRE_EMITTERS) <=
                   size_t(CVP3Location::MAX_EMITTERS),
               "emitters exceed the slots");

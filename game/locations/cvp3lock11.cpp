@@ -126,9 +126,8 @@ const LocationDesc CVP3Lock11::DESC = {
 
 LOCATION_TABLE_FITS(CVP3Lock11::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock11::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
-static_assert(std::size(CVP3Lock11::ACTIVE_ZONES) + std::size(CVP3Lock11::ACTIVE_OBJECTS) <=
-                  size_t(CVP3Location::MAX_ACTIVE_OBJECTS),
-              "active objects exceed the slots");
+LOCATION_ACTIVE_TABLES_FIT(CVP3Lock11::ACTIVE_ZONES, CVP3Lock11::ACTIVE_OBJECTS,
+                           CVP3Location::MAX_ACTIVE_OBJECTS);
 static_assert(CVP3Lock11::TORCH_COUNT + CVP3Lock11::GAS_COUNT <= uint32_t(CVP3Location::MAX_EMITTERS),
               "emitters exceed the slots");
 

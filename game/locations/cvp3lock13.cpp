@@ -84,9 +84,8 @@ const LocationDesc CVP3Lock13::DESC = {
 
 LOCATION_TABLE_FITS(CVP3Lock13::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock13::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
-static_assert(std::size(CVP3Lock13::ACTIVE_ZONES) + std::size(CVP3Lock13::ACTIVE_OBJECTS) <=
-                  size_t(CVP3Location::MAX_ACTIVE_OBJECTS),
-              "active objects exceed the slots");
+LOCATION_ACTIVE_TABLES_FIT(CVP3Lock13::ACTIVE_ZONES, CVP3Lock13::ACTIVE_OBJECTS,
+                           CVP3Location::MAX_ACTIVE_OBJECTS);
 
 CVP3Location* CreateLock13(const char*)
 {

@@ -98,9 +98,8 @@ const LocationDesc CVP3Lock28::DESC = {
 LOCATION_TABLE_FITS(CVP3Lock28::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock28::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
 LOCATION_TABLE_FITS(CVP3Lock28::EMITTERS, CVP3Location::MAX_EMITTERS);
-static_assert(std::size(CVP3Lock28::ACTIVE_ZONES) + std::size(CVP3Lock28::ACTIVE_OBJECTS) <=
-                  size_t(CVP3Location::MAX_ACTIVE_OBJECTS),
-              "active objects exceed the slots");
+LOCATION_ACTIVE_TABLES_FIT(CVP3Lock28::ACTIVE_ZONES, CVP3Lock28::ACTIVE_OBJECTS,
+                           CVP3Location::MAX_ACTIVE_OBJECTS);
 
 CVP3Location* CreateLock28(const char*)
 {

@@ -78,9 +78,8 @@ const LocationDesc CVP3Lock30::DESC = {
 LOCATION_TABLE_FITS(CVP3Lock30::ACTORS, CVP3Location::MAX_ACTORS);
 LOCATION_TABLE_FITS(CVP3Lock30::HIDDEN_OBJECTS, CVP3Location::MAX_HIDDEN_OBJECTS);
 LOCATION_TABLE_FITS(CVP3Lock30::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
-static_assert(std::size(CVP3Lock30::ACTIVE_ZONES) + std::size(CVP3Lock30::ACTIVE_OBJECTS) <=
-                  size_t(CVP3Location::MAX_ACTIVE_OBJECTS),
-              "active objects exceed the slots");
+LOCATION_ACTIVE_TABLES_FIT(CVP3Lock30::ACTIVE_ZONES, CVP3Lock30::ACTIVE_OBJECTS,
+                           CVP3Location::MAX_ACTIVE_OBJECTS);
 
 CVP3Location* CreateLock30(const char*)
 {

@@ -73,3 +73,6 @@ struct LocationDesc
 // The table sizes a location may have: the base's slots.
 #define LOCATION_TABLE_FITS(table, slots)                                                                    \
     static_assert(std::size(table) <= (slots), #table " exceeds the slots")
+// Active zones and active objects share the location's active-object slots.
+#define LOCATION_ACTIVE_TABLES_FIT(zones, objects, slots)                                                    \
+    static_assert(std::size(zones) + std::size(objects) <= size_t(slots), "active objects exceed the slots")
