@@ -1,6 +1,5 @@
 #include "game/locations/cvp3lock21_minigame.h"
 
-#include "engine/ecore/ccolor.h"
 #include "engine/ecore/ckeyboard.h"
 #include "engine/ecore/cmatrix4.h"
 #include "engine/ecore/cmemmanager.h"
@@ -86,8 +85,7 @@ float BarFraction(int32_t targetsLeft)
 
 uint32_t FlashColor(float hitFlash)
 {
-    const uint32_t b = ClampByte(TruncToInt(hitFlash / HIT_FLASH * 255.0f));
-    return b << 24 | b << 16 | b << 8 | b;
+    return FlashGrey(hitFlash, HIT_FLASH);
 }
 
 bool CursorShown(bool shooting, bool insideControl, bool onSkipButton)
@@ -463,19 +461,8 @@ void CVP3Lock21_MiniGame::Render()
         RenderOverlay(m_pBarFrame);
         if (m_pBarBack)
             m_pBarBack->Render();
-        if (m_pBarFill)
-        {
-            const CVec2 part(1.0f, BarFraction(m_iTargetsLeft));
-            m_pBarFill->RenderPart(part);
-            if (m_fHitFlash > 0.0f)
-            {
-                m_pBarFill->SetFlags(CBaseSprite::FLAG_ADDITIVE);
-                m_pBarFill->SetColor(CColor(FlashColor(m_fHitFlash)));
-                m_pBarFill->RenderPart(part);
-                m_pBarFill->SetFlags(0);
-                m_pBarFill->SetColor(CColor(0xFFFFFFFFu));
-            }
-        }
+        const float fraction = BarFraction(m_iTargetsLeft);
+        RenderGauge(m_pBarFill, fraction, m_fHitFlash, fraction, FlashColor(m_fHitFlash));
         RenderOverlay(m_pCrosshair);
     }
     RenderWinScreen();
