@@ -590,11 +590,7 @@ void CVP3Lock31_MiniGame::Start()
     CActor* const duellists[] = {m_pHero, m_pZelmo};
     for (CActor* actor : duellists)
         if (actor)
-        {
-            uint32_t n = 0;
-            actor->PlaySlot(CActor::SLOT_IDLE, false, false);
-            actor->Update(0.0f, &n);
-        }
+            BackToIdle(actor, false);
     m_bHeroReady = m_pHero ? 1 : 0;
     m_bZelmoReady = m_pZelmo ? 1 : 0;
     DeleteDice();
