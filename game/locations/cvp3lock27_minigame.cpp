@@ -146,7 +146,6 @@ void CVP3Lock27_MiniGame::Start()
             m_pWheels[k]->SetHotPoint(
                 CVec2(m_pWheels[k]->GetSize().x * 0.5f, m_pWheels[k]->GetSize().y * 0.5f));
         }
-        m_uLevel = 0;
         SetBalls(0.0f, 0);
         delete sheet;
     }
