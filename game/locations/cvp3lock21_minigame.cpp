@@ -47,8 +47,8 @@ int HitArea(const CVec2& point)
 CVec2 ControlPoint(const CVec2& cursor, const CVec2& position, const CVec2& size)
 {
     // A control without size (its window lacks "game") aims at its corner.
-    const float x = size.x != 0.0f ? (cursor.x / 1024.0f - position.x) / size.x : 0.0f;
-    const float y = size.y != 0.0f ? (cursor.y / 768.0f - position.y) / size.y : 0.0f;
+    const float x = size.x != 0.0f ? (cursor.x / MINI_GAME_SCREEN.x - position.x) / size.x : 0.0f;
+    const float y = size.y != 0.0f ? (cursor.y / MINI_GAME_SCREEN.y - position.y) / size.y : 0.0f;
     return CVec2(Clamp(0.0f, 1.0f, x), Clamp(0.0f, 1.0f, y));
 }
 
