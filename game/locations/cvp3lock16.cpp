@@ -35,6 +35,9 @@ const LocationDesc CVP3Lock16::DESC = {
     {CVec3(-2.93985f, 2.27616f, -9.25579f), CVec3(-0.3764f, 1.63863f, -3.75846f), 0.6024178f, 1.0f, 30.0f},
 };
 
+LOCATION_TABLE_FITS(CVP3Lock16::ACTORS, CVP3Location::MAX_ACTORS);
+LOCATION_TABLE_FITS(CVP3Lock16::OVERLAY_SPRITES, CVP3Location::MAX_OVERLAY_SPRITES);
+
 CVP3Location* CreateLock16(const char*)
 {
     return NEW CVP3Lock16();
