@@ -497,19 +497,16 @@ CVP3Lock31_MiniGame_Banner::~CVP3Lock31_MiniGame_Banner()
 
 void CVP3Lock31_MiniGame_Banner::Hide()
 {
-    if (m_pSprite)
-        m_pSprite->StartEffect(COverlaySprite::EFFECT_DISAPPEAR, 0.0f, false, 0.0f);
+    StartOverlayEffect(m_pSprite, COverlaySprite::EFFECT_DISAPPEAR, 0.0f);
     m_fTime = -1.0f;
 }
 
 void CVP3Lock31_MiniGame_Banner::Show(uint32_t frameOffset)
 {
+    SetOverlayFrame(m_pSprite, frameOffset);
     if (m_pSprite)
-    {
-        m_pSprite->SetFrame(frameOffset);
         m_pSprite->SetHotPoint(Half(m_pSprite->GetSize()));
-        m_pSprite->StartEffect(COverlaySprite::EFFECT_APPEAR, BANNER_FADE, false, 0.0f);
-    }
+    StartOverlayEffect(m_pSprite, COverlaySprite::EFFECT_APPEAR, BANNER_FADE);
     m_fTime = BANNER_TIME;
 }
 
@@ -521,18 +518,15 @@ void CVP3Lock31_MiniGame_Banner::SetPosition(const CVec2& origin, const CVec2& s
 
 void CVP3Lock31_MiniGame_Banner::Update(float dt)
 {
-    if (!m_pSprite)
-        return;
-    m_pSprite->Update(dt);
+    UpdateOverlay(m_pSprite, dt);
     if (m_fTime > 0.0f && m_fTime - dt <= 0.0f)
-        m_pSprite->StartEffect(COverlaySprite::EFFECT_DISAPPEAR, BANNER_FADE, false, 0.0f);
+        StartOverlayEffect(m_pSprite, COverlaySprite::EFFECT_DISAPPEAR, BANNER_FADE);
     m_fTime -= dt;
 }
 
 void CVP3Lock31_MiniGame_Banner::Render()
 {
-    if (m_pSprite)
-        m_pSprite->Render();
+    RenderOverlay(m_pSprite);
 }
 
 // ---- CVP3Lock31_MiniGame -------------------------------------------------------------------
