@@ -130,7 +130,6 @@ public:
 
     const COverlaySprite* GetSprite() const { return m_pSprite; }
     float GetTime() const { return m_fTime; }
-    uint32_t GetLastPraise() const { return m_uLastPraise; }
 
 private:
     COverlaySprite* m_pSprite;
@@ -171,12 +170,10 @@ public:
     uint32_t GetMisses() const { return m_uMisses; }
     float GetTurnAngle() const { return m_fTurnAngle; }
     float GetTurnLeft() const { return m_fTurnLeft; }
-    float GetGlowLevel(bool left) const { return left ? m_fLeftGlow : m_fRightGlow; }
     const CActor* GetRider() const { return m_pRider; }
     const CActor* GetBull() const { return m_pBull; }
     const CActor* GetClapperboard() const { return m_pClapperboard; }
     const COverlaySprite* GetButton(bool left) const { return left ? m_pLeftButton : m_pRightButton; }
-    const COverlaySprite* GetGlow(bool left) const { return left ? m_pLeftGlow : m_pRightGlow; }
     const COverlaySprite* GetCurtain() const { return m_pCurtain; }
     const CVP3Lock19_MiniGame_Timer* GetTimer() const { return m_pTimer; }
     const CVP3Lock19_MiniGame_Banner* GetBanner() const { return m_pBanner; }

@@ -91,10 +91,6 @@ public:
     float GetWaitTime() const { return m_fWaitTime; }
     bool IsActive() const { return m_bActive != 0; }
     bool MayBeHit() const { return m_bMayBeHit != 0; }
-    const CActor* GetScarecrow(uint32_t i) const
-    {
-        return i < Lock21::SCARECROW_COUNT ? m_pScarecrows[i] : nullptr;
-    }
 
 private:
     CActor* m_pScarecrows[Lock21::SCARECROW_COUNT];
@@ -130,11 +126,7 @@ public:
     int32_t GetTargetsLeft() const { return m_iTargetsLeft; }
     float GetHitFlash() const { return m_fHitFlash; }
     CVP3Lock21_MiniGame_Scarecrows* GetScarecrows() const { return m_pScarecrows; }
-    const CActor* GetRevolver() const { return m_pRevolver; }
     const CActor* GetClapperboard() const { return m_pClapperboard; }
-    const COverlaySprite* GetCrosshair() const { return m_pCrosshair; }
-    const COverlaySprite* GetBarFrame() const { return m_pBarFrame; }
-    const CSprite* GetBar(bool fill) const { return fill ? m_pBarFill : m_pBarBack; }
 
 private:
     void DeleteObjects();

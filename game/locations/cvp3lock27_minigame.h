@@ -64,7 +64,6 @@ public:
     // For tests and the headless player.
     const COverlaySprite* GetBall(uint32_t i) const { return i < Lock27::BALLS ? m_pBalls[i] : nullptr; }
     const COverlaySprite* GetCart(uint32_t i) const { return i < 2 ? m_pCarts[i] : nullptr; }
-    const COverlaySprite* GetWheel(uint32_t i) const { return i < 2 ? m_pWheels[i] : nullptr; }
     uint32_t GetLevel() const { return m_uLevel; }
     uint32_t GetState() const { return m_uState; }
     float GetClock() const { return m_fClock; }

@@ -64,7 +64,6 @@ public:
     const COverlaySprite* GetLamp(uint32_t i) const { return i < Lock29::KEYS ? m_pLamps[i] : nullptr; }
     const COverlaySprite* GetSpinner() const { return m_pSpinner; }
     const int32_t* GetPresses() const { return m_Presses; }
-    float GetCheckTime() const { return m_fCheckTime; }
     float GetSpinnerPhase() const { return m_fSpinnerPhase; }
 
 private:

@@ -170,7 +170,6 @@ public:
     void Render();
 
     const CVec2& GetOffset() const { return m_Offset; }
-    float GetWobble() const { return m_fWobbleAmplitude; }
     const COverlaySprite& GetSprite() const { return m_Sprite; }
 
 private:
@@ -248,8 +247,6 @@ public:
     const CActor* GetHero() const { return m_pHero; }
     const CActor* GetZelmo() const { return m_pZelmo; }
     const CVP3Lock31_MiniGame_Banner* GetBanner() const { return m_pBanner; }
-    const COverlaySprite* GetSelection() const { return m_pSelection; }
-    const COverlaySprite* GetBarFill() const { return m_pBarFill; }
     // The board's corner in screen pixels.
     CVec2 GetBoardOrigin() const;
 
