@@ -375,7 +375,6 @@ const CVec2 PIECE(16, 16);
 const CVec2 SPIDER(20, 20);
 const CVec2 TRAP_SIZES[TRAP_COUNT] = {{40, 16}, {40, 16}, {40, 16}, {24, 24}};
 
-
 // The piece's rectangles along the route, every 2 pixels, on the screen.
 std::vector<CRect> RouteRects()
 {
