@@ -157,9 +157,7 @@ bool CVP3Lock01_MiniGame::DropPiece()
     COverlaySprite* piece = m_pHeld;
     if (!piece)
         return true;
-    CVec2 origin;
-    GetAbsolutePosition(origin);
-    origin = CVec2(origin.x * MINI_GAME_SCREEN.x, origin.y * MINI_GAME_SCREEN.y);
+    const CVec2 origin = ControlOrigin(*this);
     const uint32_t frame = piece->GetFrameIndex();
     const CVec2 p = piece->GetPosition() - origin;
     const bool placed = frame < PIECE_COUNT && !m_pPlaced[frame] && Snaps(p, TARGETS[frame]);
