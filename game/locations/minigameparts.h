@@ -35,6 +35,11 @@ void StartOverlayEffect(COverlaySprite* sprite, uint32_t effect, float duration)
 void SetOverlayFrame(COverlaySprite* sprite, uint32_t index);
 void SetOverlayAlpha(COverlaySprite* sprite, float alpha);
 
+// The sprite's size becomes that of the frame it shows (kept when the sheet lacks that frame).
+void SizeToFrame(CSprite& sprite);
+// A sprite on its own copy of the sheet, showing the frame at the frame's size.
+CSprite* FrameSprite(const CFramesHolder& sheet, uint32_t frame);
+
 // The grey of a gauge's flash, the same in every channel: full at the flash's length, 0 at its end.
 uint32_t FlashGrey(float timer, float length);
 // A gauge filled to its fraction and, while its flash runs, the flash's part added over it in
