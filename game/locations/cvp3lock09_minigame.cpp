@@ -287,15 +287,6 @@ bool RaiseBool(const char* format, bool value)
     const ScriptValue arg(value);
     return RaiseMiniGameEvent(format, &arg, 1);
 }
-
-template <class T, size_t N> void DeleteAll(T* (&items)[N])
-{
-    for (T*& item : items)
-    {
-        delete item;
-        item = nullptr;
-    }
-}
 } // namespace
 
 CVec2 CVP3Lock09_MiniGame::s_Origin(0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include "engine/graphics/animationevent.h"
 #include "engine/graphics/cmotioncombine.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CActor;
@@ -14,6 +15,16 @@ class COverlaySprite;
 class CSprite;
 struct OverlaySpriteDesc;
 struct RenderItem;
+
+// Deletes every object of the table and leaves its slots null.
+template <class T, size_t N> void DeleteAll(T* (&table)[N])
+{
+    for (T*& item : table)
+    {
+        delete item;
+        item = nullptr;
+    }
+}
 
 void PlayAnimation(CActor* actor, const char* animation, bool loop, bool blend);
 // The actor's events of this step copied into out (MAX_EVENTS entries): a handler may switch
