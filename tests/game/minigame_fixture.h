@@ -10,7 +10,7 @@
 //     TEST_F(RodeoTest, ...)
 //     {
 //         ASSERT_TRUE(Open("loc19", "loc20", 29, 120, 60));
-//         ... Game<CVP3Lock19>(14).GetLock19MiniGame().OnRiderEvent(...); Pass(); Events() ...
+//         ... Host<CVP3Lock19>().GetLock19MiniGame().OnRiderEvent(...); Pass(); Events() ...
 //     }
 
 #include "engine/ecore/cmouse.h"

@@ -88,7 +88,7 @@ TEST(Lock01Rules, TheArrowBobsFifteenPixelsAlongItsDirection)
     CVec2 p = CVP3Lock01::ArrowPosition(anchor, right, 0.0f);
     EXPECT_FLOAT_EQ(p.x, 115.0f);
     EXPECT_FLOAT_EQ(p.y, 200.0f);
-    // A period of 2 pi / 3 s: a third of it later the arrow is back, half of it later at the other end.
+    // A period of 2 pi / 3 s: half of it later the arrow is at the other end, a whole one later back.
     const float period = 2.0f * 3.14159265f / 3.0f;
     p = CVP3Lock01::ArrowPosition(anchor, down, period / 2.0f);
     EXPECT_NEAR(p.x, 100.0f, 1e-3f);

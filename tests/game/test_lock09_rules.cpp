@@ -3,6 +3,7 @@
 #include "engine/ecore/cmatrix3.h"
 #include "engine/ecore/crandom.h"
 #include "game/locations/cvp3lock09_minigame.h"
+#include "support/solvers.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,14 @@ TEST(Lock09Rules, WallsKeepTheirGivenPointsAndExtents)
 
 // ---- The demo's route --------------------------------------------------------------------
 
+#ifdef VP3_DEMO_DIR
+// The route the maze's solver plays.
+struct DemoPlayer : SolverPlayTest
+{
+    using SolverPlayTest::LOC09_ROUTE;
+};
+const auto& ROUTE = DemoPlayer::LOC09_ROUTE;
+
 // The demo's frame sizes: piece 16 x 16 (centred), spiders 20 x 20, traps 40 x 16 and 24 x 24,
 // in a control of 641 x 458 at (191, 81).
 const CVec2 ORIGIN(191, 81);
@@ -365,9 +374,6 @@ const float HEIGHT = 458;
 const CVec2 PIECE(16, 16);
 const CVec2 SPIDER(20, 20);
 const CVec2 TRAP_SIZES[TRAP_COUNT] = {{40, 16}, {40, 16}, {40, 16}, {24, 24}};
-
-const CVec2 ROUTE[] = {{65, 120},  {140, 120}, {140, 369}, {48, 369},  {48, 430}, {548, 430},
-                       {548, 375}, {564, 375}, {564, 142}, {605, 142}, {605, 84}, {566, 84}};
 
 // The piece's rectangles along the route, every 2 pixels, on the screen.
 std::vector<CRect> RouteRects()
@@ -468,4 +474,5 @@ TEST(Lock09Route, TouchesEveryButton)
         EXPECT_TRUE(touched) << "button " << b;
     }
 }
+#endif
 } // namespace

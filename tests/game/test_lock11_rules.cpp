@@ -3,6 +3,7 @@
 #include "engine/ecore/cbbox.h"
 #include "engine/ecore/cmatrix4.h"
 #include "game/locations/cvp3lock11.h"
+#include "support/solvers.h"
 
 #include <gtest/gtest.h>
 
@@ -256,21 +257,17 @@ TEST(Lock11Rules, StartLayoutIsSolvedBySearch)
     EXPECT_LE(moves, 15);
 }
 
+#ifdef VP3_DEMO_DIR
+// The solution the puzzle's solver plays.
+struct DemoPlayer : SolverPlayTest
+{
+    using SolverPlayTest::LOC11_SOLUTION;
+};
+
 TEST(Lock11Rules, DemoReplayIsAValidSolution)
 {
-    // The demo's player: in world axes, piece 1 +x; 4 +z; 3 +z; 7 -x; 2 -x three times;
-    // 6 -z twice; 5 -z twice; the key +x four times.
-    const struct
-    {
-        uint32_t piece;
-        CVec3 world;
-        int times;
-    } moves[] = {
-        {1, {1, 0, 0}, 1},  {4, {0, 0, 1}, 1},  {3, {0, 0, 1}, 1},  {7, {-1, 0, 0}, 1},
-        {2, {-1, 0, 0}, 3}, {6, {0, 0, -1}, 2}, {5, {0, 0, -1}, 2}, {KEY, {1, 0, 0}, 4},
-    };
     Layout l{};
-    for (const auto& m : moves)
+    for (const auto& m : DemoPlayer::LOC11_SOLUTION)
         for (int i = 0; i < m.times; ++i)
         {
             CBBox boxes[PIECE_COUNT];
@@ -283,4 +280,5 @@ TEST(Lock11Rules, DemoReplayIsAValidSolution)
     EXPECT_EQ(KeyExit(START_LAYOUT[KEY].position + CVec3(float(l.offset[KEY]), 0, 0), false, false),
               EXIT_SLIDE_OUT);
 }
+#endif
 } // namespace

@@ -15,6 +15,9 @@
 #include "game/locations/cvp3lock18.h"
 #include "support/sceneplayer.h"
 
+#include <ostream>
+#include <string>
+
 namespace
 {
 void ExpectSameCamera(const LocationCamera& a, const LocationCamera& b, const char* what)
@@ -84,32 +87,34 @@ TEST_F(Lock15To18Play, SixteenShowsNineOnNinesSheetWithoutObjectsOrItems)
     EXPECT_EQ(inventory->GetRecordCount(), 0u) << "no item table";
 }
 
-TEST_F(Lock15To18Play, FifteenPlaysToSixteen)
+// Each played from its start to the scene that follows.
+struct NextCase
 {
-    ASSERT_TRUE(EnterScene("loc15"));
-    EXPECT_TRUE(PlayTo("loc16", [] {}));
-    EXPECT_TRUE(LeftFor("loc15", "loc16", false));
+    const char* scene;
+    const char* next;
+};
+
+void PrintTo(const NextCase& c, std::ostream* os)
+{
+    *os << c.scene;
 }
 
-TEST_F(Lock15To18Play, SixteenPlaysToSeventeen)
+class Lock15To18Next : public ScenePlayTest, public testing::WithParamInterface<NextCase>
 {
-    ASSERT_TRUE(EnterScene("loc16"));
-    EXPECT_TRUE(PlayTo("loc17", [] {}));
-    EXPECT_TRUE(LeftFor("loc16", "loc17", false));
+};
+
+TEST_P(Lock15To18Next, PlaysToTheSceneThatFollows)
+{
+    const NextCase& c = GetParam();
+    ASSERT_TRUE(EnterScene(c.scene));
+    EXPECT_TRUE(PlayTo(c.next, [] {}));
+    EXPECT_TRUE(LeftFor(c.scene, c.next, false));
 }
 
-TEST_F(Lock15To18Play, SeventeenPlaysToTheNextPage)
-{
-    ASSERT_TRUE(EnterScene("loc17"));
-    EXPECT_TRUE(PlayTo("com05", [] {}));
-    EXPECT_TRUE(LeftFor("loc17", "com05", false));
-}
-
-TEST_F(Lock15To18Play, EighteenPlaysToNineteen)
-{
-    ASSERT_TRUE(EnterScene("loc18"));
-    EXPECT_TRUE(PlayTo("loc19", [] {}));
-    EXPECT_TRUE(LeftFor("loc18", "loc19", false));
-}
+INSTANTIATE_TEST_SUITE_P(Scenes, Lock15To18Next,
+                         testing::Values(NextCase{"loc15", "loc16"}, NextCase{"loc16", "loc17"},
+                                         NextCase{"loc17", "com05"}, NextCase{"loc18", "loc19"}),
+                         [](const testing::TestParamInfo<NextCase>& info)
+                         { return std::string(info.param.scene); });
 #endif
 } // namespace

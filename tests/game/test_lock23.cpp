@@ -6,7 +6,6 @@
 #include "engine/graphics/cparticleemitter.h"
 #include "game/locations/cvp3lock23.h"
 #include "minigame_fixture.h"
-#include "support/solvers.h"
 
 #include <gtest/gtest.h>
 
@@ -192,13 +191,4 @@ TEST_F(DuelTest, AKickShakesTheViewWhileTheScaleStaysStill)
     }
     EXPECT_EQ(g.GetShake(), 0.0f);
 }
-
-#ifdef VP3_DEMO_DIR
-// ---- The scene played on the demo data ---------------------------------------------------
-
-class Lock23Play : public SolverPlayTest
-{
-};
-
-#endif
 } // namespace
