@@ -793,9 +793,7 @@ void CGameApp::LoadLogos()
             {
                 if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     continue;
-                const size_t n = strnlen(data.cFileName, MAX_PATH - 1);
-                std::memcpy(names[count], data.cFileName, n);
-                names[count][n] = 0;
+                StrCopyN(names[count], data.cFileName, MAX_PATH);
                 ++count;
             } while (count < MAX_LOGOS && FindNextFileA(find, &data));
             FindClose(find);

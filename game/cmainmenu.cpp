@@ -141,7 +141,7 @@ void CMainMenu::UpdateTitle(float dt)
     else if (Is(name, "btn_trophies"))
         CGameApp::EnterTrophyHall();
     else if (Is(name, "btn_exit"))
-        Ask(CVP3Localizer::Get("mb_text_exit"), CDialogBox::MODE_YES_NO);
+        CGameApp::OpenExitQuestion();
     else
         return;
     PlayClickSound();
@@ -163,16 +163,18 @@ void CMainMenu::ProcessMessageBox(const char* pressed)
     if (!box || !pressed)
         return;
     const WCHAR* shown = box->GetText();
-    const bool exitQuestion = WStrCompare(shown, CVP3Localizer::Get("mb_text_exit")) == 0;
+    if (WStrCompare(shown, CVP3Localizer::Get("mb_text_exit")) == 0)
+    {
+        CGameApp::ProcessExitQuestion(pressed);
+        return;
+    }
     WCHAR deleteText[CMenuPage::EXPANDED_SIZE];
     ExpandPlayerName(deleteText, CMenuPage::EXPANDED_SIZE, CVP3Localizer::Get("mb_text_delete_user"));
     const bool deleteQuestion = WStrCompare(shown, deleteText) == 0;
 
     if (Is(pressed, "mb_btn_yes"))
     {
-        if (exitQuestion)
-            CGameApp::QuitRequest();
-        else if (deleteQuestion)
+        if (deleteQuestion)
         {
             // The last player is never deleted.
             if (CGameApp::CountPlayers() > 1)
@@ -187,7 +189,7 @@ void CMainMenu::ProcessMessageBox(const char* pressed)
     }
     else if (Is(pressed, "mb_btn_no"))
     {
-        if (exitQuestion || deleteQuestion)
+        if (deleteQuestion)
             box->SetActive(false);
     }
     else if (Is(pressed, "mb_btn_restart"))

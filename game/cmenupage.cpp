@@ -1,6 +1,7 @@
 #include "game/cmenupage.h"
 
 #include "engine/ecore/crandom.h"
+#include "engine/ecore/mathutils.h"
 #include "engine/ecore/strutils.h"
 #include "engine/gui/cimagectrl.h"
 #include "engine/gui/ctextctrl.h"
@@ -17,9 +18,7 @@ const float kNextLightningTime = -1.1f;
 
 uint32_t Grey(float a)
 {
-    int v = int(a);
-    v = v < 0 ? 0 : (v > 255 ? 255 : v);
-    const uint32_t b = uint32_t(v);
+    const uint32_t b = ClampByte(int(a));
     return b << 24 | b << 16 | b << 8 | b;
 }
 } // namespace

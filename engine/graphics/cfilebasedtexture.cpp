@@ -5,6 +5,7 @@
 #include "engine/ecore/cmemmanager.h"
 #include "engine/ecore/strutils.h"
 #include "engine/graphics/cjpegdecoderfilestream.h"
+#include "engine/graphics/clockedlevel.h"
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/textureimage.h"
 
@@ -22,91 +23,13 @@ bool ReadExact(CFile* file, void* buffer, uint32_t n)
     return n <= Remaining(file) && file->Read(buffer, n);
 }
 
-// One level of a texture, locked for as long as the object lives; ok tells whether it could be.
-class LockedLevel
-{
-public:
-    LockedLevel(IDirect3DTexture8* texture, uint32_t level, DWORD flags, const char* function)
-    {
-        if (FAILED(texture->GetSurfaceLevel(level, &m_pSurface)) || !m_pSurface)
-        {
-            m_pSurface = nullptr;
-            CLog::Print("%s: failed to obtain surface", function);
-            return;
-        }
-        D3DSURFACE_DESC desc{};
-        D3DLOCKED_RECT locked{};
-        if (FAILED(m_pSurface->GetDesc(&desc)) || FAILED(m_pSurface->LockRect(&locked, nullptr, flags)) ||
-            !locked.pBits)
-        {
-            m_pSurface->Release();
-            m_pSurface = nullptr;
-            CLog::Print("%s: failed to lock rect", function);
-            return;
-        }
-        bits = static_cast<uint8_t*>(locked.pBits);
-        pitch = locked.Pitch > 0 ? uint32_t(locked.Pitch) : 0u;
-        rows = pitch ? desc.Size / pitch : 0u;
-    }
-    ~LockedLevel()
-    {
-        if (!m_pSurface)
-            return;
-        m_pSurface->UnlockRect();
-        m_pSurface->Release();
-    }
-    LockedLevel(const LockedLevel&) = delete;
-    LockedLevel& operator=(const LockedLevel&) = delete;
-
-    bool IsLocked() const { return bits != nullptr; }
-    // Whether rows of rowBytes each, count of them, fit the level as it is laid out.
-    bool Holds(uint32_t rowBytes, uint32_t count) const { return bits && pitch >= rowBytes && rows >= count; }
-
-    uint8_t* bits = nullptr;
-    uint32_t pitch = 0;
-    uint32_t rows = 0;
-
-private:
-    IDirect3DSurface8* m_pSurface = nullptr;
-};
-
-// Copies rows of rowBytes each into a locked level; its pitch and size bound what is written, so
-// a picture never runs past the level. What the rows leave of a level locked with DISCARD (whose
-// bytes are undefined) is cleared.
-void CopyRows(const LockedLevel& l, const uint8_t* data, uint32_t rowBytes, uint32_t rows)
-{
-    const uint32_t n = rows < l.rows ? rows : l.rows;
-    if (l.pitch == rowBytes)
-        MemCopy(l.bits, data, n * rowBytes);
-    else
-    {
-        const uint32_t copy = rowBytes < l.pitch ? rowBytes : l.pitch;
-        for (uint32_t y = 0; y < n; ++y)
-        {
-            MemCopy(l.bits + size_t(y) * l.pitch, data + size_t(y) * rowBytes, copy);
-            MemSet(l.bits + size_t(y) * l.pitch + copy, 0, l.pitch - copy);
-        }
-    }
-    if (n < l.rows)
-        MemSet(l.bits + size_t(n) * l.pitch, 0, (l.rows - n) * l.pitch);
-}
-
-bool UploadLevel(IDirect3DTexture8* texture, uint32_t level, const uint8_t* data, uint32_t rowBytes,
-                 uint32_t rows, DWORD flags, const char* function)
-{
-    LockedLevel l(texture, level, flags, function);
-    if (l.IsLocked())
-        CopyRows(l, data, rowBytes, rows);
-    return l.IsLocked();
-}
-
 // Fills level 0 by write(out, pitch), which writes rows of rowBytes each: straight into the locked
-// level when it holds them (one pass over the picture), else into a buffer copied as above.
+// level when it holds them (one pass over the picture), else into a buffer copied in row by row.
 template <typename Write>
 bool FillLevel(IDirect3DTexture8* texture, uint32_t rowBytes, uint32_t rows, const char* function,
                Write write)
 {
-    LockedLevel l(texture, 0, D3DLOCK_DISCARD, function);
+    CLockedLevel l(texture, 0, D3DLOCK_DISCARD, function);
     if (!l.IsLocked())
         return false;
     if (l.Holds(rowBytes, rows))
@@ -114,7 +37,7 @@ bool FillLevel(IDirect3DTexture8* texture, uint32_t rowBytes, uint32_t rows, con
     uint8_t* buffer = static_cast<uint8_t*>(ZONE_ALLOC(rowBytes * rows));
     const bool ok = buffer && write(buffer, rowBytes);
     if (ok)
-        CopyRows(l, buffer, rowBytes, rows);
+        l.CopyRows(buffer, rowBytes, rows);
     if (buffer)
         ZONE_FREE(buffer);
     return ok;
@@ -270,7 +193,7 @@ bool CFileBasedTexture::CopyInGpmDDS(CFile* file)
             break;
         }
         const uint32_t rows = IsDxt(m_format) ? (h / 4 ? h / 4 : 1) : h;
-        if (!UploadLevel(m_pTexture, level, buffer, bytes / rows, rows, 0, kName))
+        if (!CLockedLevel::Upload(m_pTexture, level, buffer, bytes / rows, rows, 0, kName))
         {
             ok = false;
             break;

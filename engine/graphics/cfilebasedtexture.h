@@ -40,8 +40,6 @@ private:
     bool ProbeDDS(CFile* file);
     bool ProbeTGA(CFile* file);
     bool ProbeJPG(CFile* file);
-    // Copies a packed level-0 picture into the texture with a DISCARD lock.
-    bool UploadLevel0(const uint8_t* pixels, uint32_t bytes, const char* function);
 
     CFile* m_pFile;
     uint8_t* m_pAlphaMask;

@@ -1,8 +1,8 @@
 #include "engine/graphics/csoftwaretexture.h"
 
-#include "engine/ecore/clog.h"
 #include "engine/ecore/cmemmanager.h"
 #include "engine/ecore/strutils.h"
+#include "engine/graphics/clockedlevel.h"
 #include "engine/graphics/crenderdevice.h"
 
 namespace
@@ -58,30 +58,7 @@ void CSoftwareTexture::SetupToRender(uint32_t stage)
 
 void CSoftwareTexture::Upload()
 {
-    if (!m_pPixels)
-        return;
-    IDirect3DSurface8* surface = nullptr;
-    if (FAILED(m_pTexture->GetSurfaceLevel(0, &surface)) || !surface)
-    {
-        CLog::Print("CSoftwareTexture::SetupToRender(): failed to obtain surface");
-        return;
-    }
-    D3DSURFACE_DESC desc{};
-    D3DLOCKED_RECT locked{};
-    if (FAILED(surface->GetDesc(&desc)) || FAILED(surface->LockRect(&locked, nullptr, 0)) || !locked.pBits)
-    {
-        CLog::Print("CSoftwareTexture::SetupToRender(): failed to lock rect");
-        surface->Release();
-        return;
-    }
-    // Row by row within the surface's pitch and size, so no picture runs past the level.
-    const uint32_t rowBytes = m_width * CRenderDevice::GetBytesPerPixel(m_format);
-    const uint32_t pitch = locked.Pitch > 0 ? uint32_t(locked.Pitch) : 0u;
-    const uint32_t rows = pitch ? (m_height < desc.Size / pitch ? m_height : desc.Size / pitch) : 0u;
-    const uint32_t copy = rowBytes < pitch ? rowBytes : pitch;
-    uint8_t* dst = static_cast<uint8_t*>(locked.pBits);
-    for (uint32_t y = 0; y < rows; ++y)
-        MemCopy(dst + size_t(y) * pitch, m_pPixels + size_t(y) * rowBytes, copy);
-    surface->UnlockRect();
-    surface->Release();
+    if (m_pPixels)
+        CLockedLevel::Upload(m_pTexture, 0, m_pPixels, m_width * CRenderDevice::GetBytesPerPixel(m_format),
+                             m_height, 0, "CSoftwareTexture::SetupToRender()");
 }

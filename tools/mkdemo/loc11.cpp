@@ -9,7 +9,6 @@
 #include "tools/mkdemo/locationart.h"
 #include "tools/mkdemo/pictures.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace mkdemo
@@ -83,26 +82,17 @@ void AddMeshes(DemoSet& set)
 // projection is that of the whole 4:3 target, squeezed into the play area).
 bool Project(float x, float y, float z, float& px, float& py)
 {
+    SceneCamera camera;
     const CVec3 eye = Lock11::CAMERA_EYE, target = Lock11::CAMERA_TARGET;
-    float f[3] = {target.x - eye.x, target.y - eye.y, target.z - eye.z};
-    auto normalize = [](float* v)
-    {
-        const float l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        v[0] /= l, v[1] /= l, v[2] /= l;
-    };
-    normalize(f);
-    float r[3] = {f[2], 0.0f, -f[0]}; // (0, 1, 0) x f
-    normalize(r);
-    const float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
-    const float d[3] = {x - eye.x, y - eye.y, z - eye.z};
-    const float cx = d[0] * r[0] + d[1] * r[1] + d[2] * r[2];
-    const float cy = d[0] * u[0] + d[1] * u[1] + d[2] * u[2];
-    const float cz = d[0] * f[0] + d[1] * f[1] + d[2] * f[2];
-    if (cz <= 0.0f)
+    camera.eye[0] = eye.x, camera.eye[1] = eye.y, camera.eye[2] = eye.z;
+    camera.target[0] = target.x, camera.target[1] = target.y, camera.target[2] = target.z;
+    camera.fov = Lock11::CAMERA_FOV;
+    const float p[3] = {x, y, z};
+    float depth;
+    if (!ScreenPoint(camera, p, px, py, depth))
         return false;
-    const float ys = 1.0f / std::tan(Lock11::CAMERA_FOV / 2.0f);
-    px = (cx * ys * 0.75f / cz + 1.0f) / 2.0f * float(GAME_W);
-    py = (1.0f - cy * ys / cz) / 2.0f * float(GAME_H);
+    px *= float(GAME_W) / float(SCREEN_WIDTH);
+    py *= float(GAME_H) / float(SCREEN_HEIGHT);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/lib/actorfigure.h"
 #include "tools/mkdemo/emitters.h"
 #include "tools/mkdemo/gameui.h"
+#include "tools/mkdemo/locationart.h"
 #include "tools/mkdemo/pictures.h"
 #include "tools/mkdemo/scenecontent.h"
 #include "tools/mkdemo/scenekit.h"
@@ -548,9 +549,7 @@ void WriteLocation(DemoSet& set, const LocationInfo& loc)
         Canvas game = content.game;
         if (game.Width() == 0)
         {
-            game = Canvas(641, 458);
-            game.VerticalGradient(0xFF303848u, 0xFF181C24u);
-            game.StrokeRect(0, 0, 641, 458, 3, 0xFFA0A8C0u);
+            game = FramedPlayArea(0xFF303848u, 0xFF181C24u, 0xFFA0A8C0u);
             game.TextCentred(set.Font("arial_b_20"), 320, 229, m + " play area", 0xFFD0D8F0u);
         }
         set.AddPicture(m + "_game", game);
