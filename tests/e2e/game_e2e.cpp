@@ -118,8 +118,6 @@ int main(int argc, char** argv)
         setenv("XDG_DATA_HOME", (base / "home").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (base / "runtime").c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The sanitizer's leak check misreads the GL drivers' dynamic thread storage at exit.
-        setenv("ASAN_OPTIONS", "intercept_tls_get_addr=0", 1);
         // The data folder is the current folder.
         if (chdir((demo / "data").c_str()) != 0)
             _exit(126);

@@ -22,8 +22,6 @@
 #include "support/gamefixture.h"
 #include "support/logcapture.h"
 
-#include <lua.hpp>
-
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -10,11 +10,6 @@
 #include "support/gamefixture.h"
 #include "support/logcapture.h"
 
-extern "C"
-{
-#include <lua.h>
-}
-
 #include <string>
 
 namespace

@@ -374,14 +374,6 @@ protected:
         Pass();
         Click(60, 720); // past the logo
     }
-    std::string SavedLocation() const
-    {
-        std::vector<uint8_t> f = ReadBytes(SaveFile("vp3.sav"));
-        if (f.size() != 242)
-            return "";
-        const size_t at = 2 + 40 * CGameApp::GetCurrentPlayerIndex() + 27;
-        return std::string(reinterpret_cast<const char*>(&f[at]));
-    }
 };
 
 TEST_F(SceneSwitchAppTest, EnteringASceneShowsItsGroupsScreenLoadsItSavesAndStartsIt)

@@ -77,18 +77,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The current player's record as the players file holds it: last location and trophies.
-    void SavedRecord(std::string& location, uint32_t& mask)
-    {
-        location = SavedLocation();
-        const std::vector<uint8_t> bytes = ReadBytes(SaveFile("vp3.sav"));
-        mask = 0;
-        const size_t at = bytes.size() >= 2 ? 2 + 40 * size_t(bytes[1]) + 35 : 0;
-        if (at && bytes.size() >= at + 4)
-            mask = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-                   uint32_t(bytes[at + 3]) << 24;
-    }
-
     // No log line of the run says that something failed or is missing.
     static void ExpectCleanLog(const LogCapture& log)
     {
@@ -211,11 +199,8 @@ TEST_F(Playthrough, TheWholeGameFromTheFirstStartToTheTrophyHall)
     EXPECT_STREQ(player->GetLastLocation(), "com01");
     EXPECT_TRUE(player->IsFinished());
     EXPECT_EQ(player->GetTrophyMask(), 0x1FFFFu);
-    std::string saved;
-    uint32_t savedMask = 0;
-    SavedRecord(saved, savedMask);
-    EXPECT_EQ(saved, "com04") << "written at the last page's start";
-    EXPECT_EQ(savedMask, 0x1FFFFu);
+    EXPECT_EQ(SavedLocation(), "com04") << "written at the last page's start";
+    EXPECT_EQ(SavedTrophyMask(), 0x1FFFFu);
 
     // The trophy hall shows all 17 trophies; its close button leads back to the main menu.
     ASSERT_TRUE(ClickControl(CGameApp::GetMainMenu()->GetTitle(), "btn_trophies"));
@@ -286,11 +271,8 @@ TEST_F(Playthrough, AQuitInsideAChapterGoesOnFromTheSavedSceneWithThePlayerAndTr
     Step(2);
     EXPECT_FALSE(GameIsRunning());
     Stop();
-    std::string saved;
-    uint32_t savedMask = 0;
-    SavedRecord(saved, savedMask);
-    EXPECT_EQ(saved, "loc05");
-    EXPECT_EQ(savedMask, mask);
+    EXPECT_EQ(SavedLocation(), "loc05");
+    EXPECT_EQ(SavedTrophyMask(), mask);
 
     // Started again: the same player plays on from the saved scene with the same trophies.
     ASSERT_TRUE(Boot());

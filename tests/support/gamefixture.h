@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -229,6 +230,33 @@ protected:
     {
         std::ifstream in(p, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The current player's record as the players file holds it: version, current index, then
+    // six records of 40 bytes. Empty when the file is missing or not of that size.
+    std::vector<uint8_t> SavedPlayerRecord() const
+    {
+        const std::vector<uint8_t> bytes = ReadBytes(SaveFile("vp3.sav"));
+        if (bytes.size() != 2 + 6 * 40 || bytes[1] >= 6)
+            return {};
+        const auto at = bytes.begin() + 2 + 40 * ptrdiff_t(bytes[1]);
+        return std::vector<uint8_t>(at, at + 40);
+    }
+    // Its last location: 8 bytes at 27.
+    std::string SavedLocation() const
+    {
+        const std::vector<uint8_t> r = SavedPlayerRecord();
+        if (r.empty())
+            return "";
+        const char* at = reinterpret_cast<const char*>(&r[27]);
+        return std::string(at, strnlen(at, 8));
+    }
+    // Its trophy mask: 4 bytes at 35, little-endian.
+    uint32_t SavedTrophyMask() const
+    {
+        const std::vector<uint8_t> r = SavedPlayerRecord();
+        if (r.empty())
+            return 0;
+        return uint32_t(r[35]) | uint32_t(r[36]) << 8 | uint32_t(r[37]) << 16 | uint32_t(r[38]) << 24;
     }
 
     // ---- Running ---------------------------------------------------------------------------

@@ -283,20 +283,6 @@ protected:
         }
     }
 
-    // The current player's last location as the players file holds it.
-    std::string SavedLocation()
-    {
-        const std::vector<uint8_t> bytes = ReadBytes(SaveFile("vp3.sav"));
-        // Version, current index, then six records of 40 bytes; the location at 27, 8 bytes.
-        if (bytes.size() < 2)
-            return "";
-        const size_t at = 2 + 40 * size_t(bytes[1]) + 27;
-        if (bytes.size() < at + 8)
-            return "";
-        return std::string(reinterpret_cast<const char*>(&bytes[at]),
-                           strnlen(reinterpret_cast<const char*>(&bytes[at]), 8));
-    }
-
     // ---- State and input helpers ------------------------------------------------------------
 
     static float GameTime()
