@@ -7,6 +7,7 @@
 #include "engine/graphics/crenderdevice.h"
 #include "game/alphamask.h"
 #include "game/coverlaysprite.h"
+#include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 #include "game/scriptvalue.h"
 
@@ -48,15 +49,6 @@ namespace
 const char* const PIECES_SHEET = "loc02.dat";
 const char* const EVENT_TAKE = "%s_MiniGameTakeObject";
 const char* const EVENT_DROP = "%s_MiniGameDropObject";
-
-template <class T> void DeleteTable(T* (&table)[PIECE_COUNT])
-{
-    for (T*& p : table)
-    {
-        delete p;
-        p = nullptr;
-    }
-}
 } // namespace
 
 CVP3Lock01_MiniGame::CVP3Lock01_MiniGame()
@@ -71,8 +63,8 @@ CVP3Lock01_MiniGame::~CVP3Lock01_MiniGame()
 
 void CVP3Lock01_MiniGame::DeletePieces()
 {
-    DeleteTable(m_pPlaced);
-    DeleteTable(m_pLoose);
+    DeleteAll(m_pPlaced);
+    DeleteAll(m_pLoose);
     delete m_pHeld;
     m_pHeld = nullptr;
     m_pAlphaMask = nullptr;
@@ -157,9 +149,7 @@ bool CVP3Lock01_MiniGame::DropPiece()
     COverlaySprite* piece = m_pHeld;
     if (!piece)
         return true;
-    CVec2 origin;
-    GetAbsolutePosition(origin);
-    origin = CVec2(origin.x * MINI_GAME_SCREEN.x, origin.y * MINI_GAME_SCREEN.y);
+    const CVec2 origin = ControlOrigin(*this);
     const uint32_t frame = piece->GetFrameIndex();
     const CVec2 p = piece->GetPosition() - origin;
     const bool placed = frame < PIECE_COUNT && !m_pPlaced[frame] && Snaps(p, TARGETS[frame]);

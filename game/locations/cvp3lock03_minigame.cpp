@@ -12,6 +12,8 @@
 #include "engine/graphics/renderitem.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
+#include "game/locations/directionallights.h"
+#include "game/locations/locationtables.h"
 #include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 #include "game/scriptvalue.h"
@@ -212,25 +214,15 @@ void CVP3Lock03_MiniGame::Stop()
 
 void CVP3Lock03_MiniGame::SetupCamera()
 {
-    CPerspectiveCamera* camera = CRenderQueue::GetCamera();
-    camera->SetPosition(CVec3(0.17008f, 0.73834f, -3.08124f));
-    camera->SetTarget(CVec3(0.17008f, 0.73834f, -1.24019f));
-    camera->SetFov(0.5754874f);
-    camera->SetController(nullptr);
-    CCamera::SetNearPlane(0.5f);
-    CCamera::SetFarPlane(30.0f);
+    PlaceCamera({CVec3(0.17008f, 0.73834f, -3.08124f), CVec3(0.17008f, 0.73834f, -1.24019f), 0.5754874f, 0.5f,
+                 30.0f});
 }
 
 void CVP3Lock03_MiniGame::SetupLights(RenderItem& item)
 {
     static CDirectionalLight light;
     const CMatrix4& view = CRenderQueue::GetCamera()->GetWorldMatrix();
-    light.SetDirection(CVec3(view.m[8], view.m[9], view.m[10]));
-    light.SetColor(0xFFFFFF);
-    item.light[0] = &light;
-    for (int i = 1; i < RenderItem::LIGHT_COUNT; ++i)
-        item.light[i] = nullptr;
-    *CRenderQueue::GetAmbientColor() = CColor(0x777777u);
+    PutDirectionalLight(item, light, {CVec3(view.m[8], view.m[9], view.m[10]), 0xFFFFFFu, 0x777777u});
 }
 
 bool CVP3Lock03_MiniGame::UpdateAim(float dt)
@@ -326,10 +318,7 @@ bool CVP3Lock03_MiniGame::Update(float dt)
         m_pPicture->Update(dt);
     if (m_pGauge)
         m_pGauge->Update(dt);
-    float strengths[FIRE_COUNT];
-    for (uint32_t f = 0; f < FIRE_COUNT; ++f)
-        strengths[f] = m_Fires[f].strength;
-    if (!IsWon() && Average(strengths) <= 0.0f && !Win())
+    if (!IsWon() && m_fAverage <= 0.0f && !Win())
         return false;
     UpdateWinScreen(dt);
     return false;

@@ -13,6 +13,7 @@
 #include "engine/gui/ctextctrl.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
+#include "game/locations/locationtables.h"
 #include "game/locations/minigameutil.h"
 
 #include <cstdio>
@@ -286,13 +287,7 @@ void CVP3Lock05_MiniGame::Stop()
 
 void CVP3Lock05_MiniGame::SetupCamera()
 {
-    CPerspectiveCamera* camera = CRenderQueue::GetCamera();
-    camera->SetPosition(CVec3(0.0f, 0.0f, -3.0f));
-    camera->SetTarget(CVec3(0.0f, 0.0f, 0.0f));
-    camera->SetFov(0.5754874f);
-    camera->SetController(nullptr);
-    CCamera::SetNearPlane(0.1f);
-    CCamera::SetFarPlane(10.0f);
+    PlaceCamera({CVec3(0.0f, 0.0f, -3.0f), CVec3(0.0f, 0.0f, 0.0f), 0.5754874f, 0.1f, 10.0f});
 }
 
 void CVP3Lock05_MiniGame::SetupLights(RenderItem& item)

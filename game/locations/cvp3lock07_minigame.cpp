@@ -92,14 +92,6 @@ const uint32_t GAUGE_FRAME = 2;
 const uint32_t SWATTER_FRAME = 0;
 const uint32_t MARKER_FRAME = 6;
 
-// The sprite's size becomes that of the frame it shows.
-void SizeToFrame(CSprite& sprite)
-{
-    const FrameRect* r = sprite.GetFramesHolder()->GetFrameRect(sprite.GetFrame());
-    if (r)
-        sprite.SetSize(CVec2(float(r->width), float(r->height)));
-}
-
 // A sprite on its own new sheet showing the frame, or null without the sheet.
 CSprite* NewSprite(const char* sheet, uint32_t frame)
 {

@@ -11,6 +11,7 @@
 #include "engine/graphics/csprite.h"
 #include "game/cgameapp.h"
 #include "game/cgamecursor.h"
+#include "game/locations/minigameparts.h"
 #include "game/locations/minigameutil.h"
 #include "game/scriptvalue.h"
 
@@ -281,35 +282,10 @@ const char* const PIECE_SHEET = "loc10_cursor.dat";
 const uint32_t LIT = 0xFFFFFFFFu;
 const uint32_t UNLIT = 0x00000000u;
 
-void SizeToFrame(CSprite& sprite)
-{
-    const FrameRect* r = sprite.GetFramesHolder()->GetFrameRect(sprite.GetFrame());
-    if (r)
-        sprite.SetSize(CVec2(float(r->width), float(r->height)));
-}
-
-// A sprite on a copy of the sheet, showing the frame at the frame's size.
-CSprite* FrameSprite(const CFramesHolder& sheet, uint32_t frame)
-{
-    CSprite* sprite = NEW CSprite(NEW CFramesHolder(sheet));
-    sprite->SetFrame(frame);
-    SizeToFrame(*sprite);
-    return sprite;
-}
-
 bool RaiseBool(const char* format, bool value)
 {
     const ScriptValue arg(value);
     return RaiseMiniGameEvent(format, &arg, 1);
-}
-
-template <class T, size_t N> void DeleteAll(T* (&items)[N])
-{
-    for (T*& item : items)
-    {
-        delete item;
-        item = nullptr;
-    }
 }
 } // namespace
 

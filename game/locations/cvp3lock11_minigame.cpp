@@ -9,6 +9,7 @@
 #include "engine/graphics/cperspectivecamera.h"
 #include "engine/graphics/crenderqueue.h"
 #include "engine/graphics/renderitem.h"
+#include "game/locations/locationtables.h"
 #include "game/locations/minigameutil.h"
 #include "game/scriptvalue.h"
 
@@ -265,13 +266,7 @@ int CVP3Lock11_MiniGame::GetSelected() const
 
 void CVP3Lock11_MiniGame::SetupCamera()
 {
-    CPerspectiveCamera* camera = CRenderQueue::GetCamera();
-    camera->SetPosition(CAMERA_EYE);
-    camera->SetTarget(CAMERA_TARGET);
-    camera->SetFov(CAMERA_FOV);
-    camera->SetController(nullptr);
-    CCamera::SetNearPlane(CAMERA_NEAR);
-    CCamera::SetFarPlane(CAMERA_FAR);
+    PlaceCamera({CAMERA_EYE, CAMERA_TARGET, CAMERA_FOV, CAMERA_NEAR, CAMERA_FAR});
 }
 
 void CVP3Lock11_MiniGame::SetupLights(RenderItem& item)

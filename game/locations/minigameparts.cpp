@@ -86,6 +86,21 @@ void SetOverlayAlpha(COverlaySprite* sprite, float alpha)
         sprite->SetAlpha(alpha);
 }
 
+void SizeToFrame(CSprite& sprite)
+{
+    const FrameRect* r = sprite.GetFramesHolder()->GetFrameRect(sprite.GetFrame());
+    if (r)
+        sprite.SetSize(CVec2(float(r->width), float(r->height)));
+}
+
+CSprite* FrameSprite(const CFramesHolder& sheet, uint32_t frame)
+{
+    CSprite* sprite = NEW CSprite(NEW CFramesHolder(sheet));
+    sprite->SetFrame(frame);
+    SizeToFrame(*sprite);
+    return sprite;
+}
+
 uint32_t FlashGrey(float timer, float length)
 {
     const uint32_t b = ClampByte(TruncToInt(timer / length * 255.0f));

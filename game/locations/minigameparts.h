@@ -5,6 +5,7 @@
 #include "engine/graphics/animationevent.h"
 #include "engine/graphics/cmotioncombine.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CActor;
@@ -14,6 +15,16 @@ class COverlaySprite;
 class CSprite;
 struct OverlaySpriteDesc;
 struct RenderItem;
+
+// Deletes every object of the table and leaves its slots null.
+template <class T, size_t N> void DeleteAll(T* (&table)[N])
+{
+    for (T*& item : table)
+    {
+        delete item;
+        item = nullptr;
+    }
+}
 
 void PlayAnimation(CActor* actor, const char* animation, bool loop, bool blend);
 // The actor's events of this step copied into out (MAX_EVENTS entries): a handler may switch
@@ -34,6 +45,11 @@ void RenderOverlay(COverlaySprite* sprite);
 void StartOverlayEffect(COverlaySprite* sprite, uint32_t effect, float duration);
 void SetOverlayFrame(COverlaySprite* sprite, uint32_t index);
 void SetOverlayAlpha(COverlaySprite* sprite, float alpha);
+
+// The sprite's size becomes that of the frame it shows (kept when the sheet lacks that frame).
+void SizeToFrame(CSprite& sprite);
+// A sprite on its own copy of the sheet, showing the frame at the frame's size.
+CSprite* FrameSprite(const CFramesHolder& sheet, uint32_t frame);
 
 // The grey of a gauge's flash, the same in every channel: full at the flash's length, 0 at its end.
 uint32_t FlashGrey(float timer, float length);
