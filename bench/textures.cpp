@@ -11,6 +11,7 @@
 #include "engine/graphics/crenderdevice.h"
 #include "engine/graphics/ctexture.h"
 #include "engine/graphics/ctexturesmanager.h"
+#include "platform/testing.h"
 #include "tools/lib/ddswriter.h"
 #include "tools/lib/jpgwriter.h"
 #include "tools/lib/pakwriter.h"
@@ -186,6 +187,7 @@ void LoadAll(benchmark::State& state, const std::vector<int>& kinds)
     size_t count = 0;
     double loadSeconds = 0, bareSeconds = 0;
     double phases[3] = {}; // probe (the manager's load), the device's creation, decode and upload
+    const int splitsBefore = TestJpgdSplits();
     for (auto _ : state)
     {
         double iteration = 0;
@@ -228,6 +230,8 @@ void LoadAll(benchmark::State& state, const std::vector<int>& kinds)
     state.counters["decode_and_upload_ms"] = phases[2] * perTexture;
     state.counters["bare_ms_per_texture"] = bareSeconds * perTexture;
     state.counters["ratio_load_over_bare"] = loadSeconds > 0 ? bareSeconds / loadSeconds : 0.0;
+    // JPGs decoded in parts on more than one thread.
+    state.counters["two_part_decodes"] = count ? double(TestJpgdSplits() - splitsBefore) / double(count) : 0.0;
     state.SetItemsProcessed(int64_t(count));
 }
 

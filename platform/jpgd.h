@@ -66,6 +66,12 @@ public:
     // As decode, but writes the line (get_bytes_per_scan_line bytes) to pDst, which saves a copy.
     // A failed line may leave pDst partly written.
     int decode_to(void* pDst);
+    // Writes every line not handed out yet, the first at pDst and each next pitch bytes further
+    // (pitch at least get_bytes_per_scan_line). A large baseline picture not begun yet is decoded
+    // in parts at once on more threads (up to three), into the same pixels as line by line.
+    // JPGD_DONE once all are written, JPGD_FAILED on an error (the one decode would have met);
+    // a failure may leave lines partly written.
+    int decode_all_to(void* pDst, uint32_t pitch);
 
     int get_error_code() const;
     // 0 after a failed construction.

@@ -86,6 +86,14 @@ DWORD TestSoundOpenLocks();
 void TestFileWriteLimitSet(DWORD bytes);
 void TestFileWriteLimitClear();
 
+// JPEG decoder: while first is above 0, decode_all_to splits every baseline picture at exactly
+// these lines (second 0 or not below first: two parts), whatever its size and the number of
+// processors, and the calling thread begins only once every part's thread has taken its part;
+// 0 restores the parts planned from the picture and the processors.
+void TestJpgdSplitAt(int first, int second = 0);
+// Pictures decode_all_to decoded in more than one part since the start.
+int TestJpgdSplits();
+
 // While set, CreateThread fails as when the system has no resources left.
 void TestThreadFailCreate(bool fail);
 

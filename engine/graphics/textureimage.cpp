@@ -226,25 +226,32 @@ bool DecodeJpegIntoTexture(jpeg_decoder* decoder, uint32_t texWidth, uint32_t te
     const size_t before = size_t(left) * texelBytes, picture = size_t(w) * texelBytes;
     ZeroRows(out, step, rowBytes, 0, top);
     ZeroRows(out, step, rowBytes, top + h, texHeight);
-    // Lines already in the texel order go straight into their rows.
-    const bool direct = bpp == texelBytes && (texelBytes == 1 || decoder->is_bgra_order());
     for (uint32_t line = 0; line < h; line++)
     {
         uint8_t* row = out + (top + line) * step;
         std::memset(row, 0, before);
         std::memset(row + before + picture, 0, rowBytes - before - picture);
-        uint8_t* dst = row + before;
+    }
+    // Lines already in the texel order go straight into their rows, all in one call.
+    if (bpp == texelBytes && (texelBytes == 1 || decoder->is_bgra_order()))
+    {
+        if (decoder->decode_all_to(out + top * step + before, uint32_t(step)) == JPGD_DONE)
+            return true;
+        // Nothing of a picture that breaks off is kept.
+        ZeroRows(out, step, rowBytes, top, top + h);
+        return false;
+    }
+    for (uint32_t line = 0; line < h; line++)
+    {
+        uint8_t* dst = out + (top + line) * step + before;
         const void* p = nullptr;
         uint32_t len = 0;
-        if (direct ? decoder->decode_to(dst) != JPGD_OKAY
-                   : decoder->decode(&p, &len) != JPGD_OKAY || len < w * bpp)
+        if (decoder->decode(&p, &len) != JPGD_OKAY || len < w * bpp)
         {
             // Nothing of a picture that breaks off is kept.
             ZeroRows(out, step, rowBytes, top, top + h);
             return false;
         }
-        if (direct)
-            continue;
         const uint8_t* src = static_cast<const uint8_t*>(p);
         if (texelBytes == 1)
             std::memcpy(dst, src, w);

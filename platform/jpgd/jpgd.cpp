@@ -3,13 +3,21 @@
 // between a setjmp and the library calls it guards.
 
 #include "platform/jpgd.h"
+#include "platform/testing.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
+#include <pthread.h>
 
 namespace
 {
@@ -20,7 +28,200 @@ constexpr int FIRST_READ_SIZE = 4096;
 constexpr long MEMORY_LIMIT = 256L << 20;
 // libjpeg-turbo's own tools refuse more scans than this; real encoders write about ten.
 constexpr int SCAN_LIMIT = 500;
+// Below this more threads cost more than they save (a 1024 x 768 picture takes about half the
+// time in three parts).
+constexpr int SPLIT_MIN_ROWS = 64;
+constexpr long SPLIT_MIN_PIXELS = 256L * 256;
+constexpr int SPLIT_PARTS = 3;
+// Skipping a line, which a part below the first must do for every line above it, costs about
+// this share of decoding it (the entropy decoding without the transform and colours).
+constexpr double SKIP_SHARE = 0.45;
+
+std::atomic<int> g_testSplit[2] = {0, 0};
+std::atomic<int> g_splits{0};
+
+// A picture decoded in parts at once: the calling thread from the top, each further thread from
+// the first line of its part until the next part that was taken. A thread that starts only after
+// the one above it has passed its first line takes nothing; that one goes on through its lines.
+struct SplitJob
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int parts = 1;
+    int start[SPLIT_PARTS] = {};            // rising; part 0 is the calling thread's, from 0
+    bool claimed[SPLIT_PARTS] = {true};     // part 0 always
+    int next[SPLIT_PARTS] = {};             // lines each part's thread has begun
+    int threads = 0;                        // started for the parts below the first
+    int taken = 0;                          // parts below the first taken
+    int running = 0;                        // of them, not ended
+    bool failed = false;                    // one of them failed
+    bool ready = false;                     // file holds the whole picture
+    bool closed = false;                    // the calling thread is through its lines
+    bool forced = false;
+    // Read by the threads of the parts once taken, until they end.
+    const uint8_t* file = nullptr;
+    size_t size = 0;
+    J_COLOR_SPACE space = JCS_UNKNOWN;
+    uint8_t* dst = nullptr;
+    size_t pitch = 0;
+    int width = 0, height = 0, bytesPerPixel = 0;
+
+    // Under the mutex: the line part j's thread stops before.
+    int EndOf(int j) const
+    {
+        for (int k = j + 1; k < parts; ++k)
+            if (claimed[k])
+                return start[k];
+        return height;
+    }
+    // Part j's thread asks for line: false once a part below has it.
+    bool Begin(int j, int line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (line >= EndOf(j))
+            return false;
+        next[j] = line + 1;
+        return true;
+    }
+    // The first lines of the parts, where all would end together if they started at once;
+    // rounded to whole rows of blocks (group lines), too small parts dropped.
+    void Plan(int count, int group)
+    {
+        double at[SPLIT_PARTS + 1] = {0, 1};
+        for (int i = 1; i < count; ++i)
+            at[i + 1] = at[i] * (1 - SKIP_SHARE) + 1;
+        parts = 1;
+        for (int i = 1; i < count; ++i)
+        {
+            int line = int(at[i] / at[count] * height);
+            line = (line + group - 1) / group * group;
+            if (line > start[parts - 1] && line < height)
+                start[parts++] = line;
+        }
+    }
+};
+
+struct PartErrorMgr
+{
+    jpeg_error_mgr pub;
+    jmp_buf jump;
+};
+void PartErrorExit(j_common_ptr cinfo)
+{
+    longjmp(reinterpret_cast<PartErrorMgr*>(cinfo->err)->jump, 1);
+}
+void PartMessage(j_common_ptr) {}
+void PartInit(j_decompress_ptr) {}
+// The whole picture is in memory: running out of it is an error, as it is for the stream.
+boolean PartFill(j_decompress_ptr cinfo)
+{
+    ERREXIT(cinfo, JERR_INPUT_EOF);
+    return FALSE;
+}
+void PartSkip(j_decompress_ptr cinfo, long numBytes)
+{
+    if (numBytes <= 0)
+        return;
+    if (size_t(numBytes) > cinfo->src->bytes_in_buffer)
+        PartFill(cinfo);
+    cinfo->src->next_input_byte += numBytes;
+    cinfo->src->bytes_in_buffer -= size_t(numBytes);
+}
+
+// Decodes the lines of part j of the job's picture into its rows: false on an error.
+bool DecodePart(SplitJob& job, int j)
+{
+    jpeg_decompress_struct cinfo;
+    PartErrorMgr err;
+    jpeg_source_mgr src;
+    std::memset(&cinfo, 0, sizeof(cinfo));
+    std::memset(&src, 0, sizeof(src));
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = &PartErrorExit;
+    err.pub.output_message = &PartMessage;
+    if (setjmp(err.jump))
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = MEMORY_LIMIT;
+    src.init_source = &PartInit;
+    src.fill_input_buffer = &PartFill;
+    src.skip_input_data = &PartSkip;
+    src.resync_to_restart = &jpeg_resync_to_restart;
+    src.term_source = &PartInit;
+    src.next_input_byte = job.file;
+    src.bytes_in_buffer = job.size;
+    cinfo.src = &src;
+    const JDIMENSION first = JDIMENSION(job.start[j]);
+    bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK && !cinfo.progressive_mode &&
+              int(cinfo.image_width) == job.width && int(cinfo.image_height) == job.height;
+    if (ok)
+    {
+        cinfo.out_color_space = job.space;
+        jpeg_start_decompress(&cinfo);
+        ok = int(cinfo.output_width) == job.width && int(cinfo.output_height) == job.height &&
+             cinfo.output_components == job.bytesPerPixel && jpeg_skip_scanlines(&cinfo, first) == first;
+    }
+    while (ok && job.Begin(j, int(cinfo.output_scanline)))
+    {
+        JSAMPROW row = job.dst + size_t(cinfo.output_scanline) * job.pitch;
+        ok = jpeg_read_scanlines(&cinfo, &row, 1) == 1;
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return ok;
+}
+
+struct PartStart
+{
+    std::shared_ptr<SplitJob> job;
+    int part;
+};
+
+void* PartThread(void* arg)
+{
+    const std::shared_ptr<SplitJob> job = static_cast<PartStart*>(arg)->job;
+    const int j = static_cast<PartStart*>(arg)->part;
+    delete static_cast<PartStart*>(arg);
+    {
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->changed.wait(lock, [&] { return job->ready || job->closed; });
+        int above = j - 1;
+        while (!job->claimed[above])
+            --above;
+        if (job->closed || job->next[above] > job->start[j])
+            return nullptr;
+        job->claimed[j] = true;
+        job->next[j] = job->start[j];
+        job->taken++;
+        job->running++;
+        job->changed.notify_all();
+        // A forced split holds every part until all are taken, so none runs into another's.
+        if (job->forced)
+            job->changed.wait(lock, [&] { return job->taken == job->threads; });
+    }
+    const bool ok = DecodePart(*job, j);
+    std::lock_guard<std::mutex> lock(job->mutex);
+    job->running--;
+    if (!ok)
+        job->failed = true;
+    // Under the lock: once nothing runs, the calling thread may free what the job points to.
+    job->changed.notify_all();
+    return nullptr;
+}
 } // namespace
+
+void TestJpgdSplitAt(int first, int second)
+{
+    g_testSplit[0] = first;
+    g_testSplit[1] = first > 0 ? second : 0;
+}
+
+int TestJpgdSplits()
+{
+    return g_splits;
+}
 
 struct jpeg_decoder::State
 {
@@ -53,6 +254,12 @@ struct jpeg_decoder::State
     int bytesPerPixel = 0;
     uint32_t totalRead = 0;
     uint8_t* line = nullptr;
+    // Every byte taken from the stream, for a second decoder of the same picture; once the rest
+    // of the stream is in it too (fromMemory), refills come from here.
+    std::vector<uint8_t> file;
+    bool fromMemory = false;
+    size_t served = 0; // bytes handed to libjpeg
+    bool finished = false; // decode_all_to had the last lines written by other threads
 
     void Fail(int code)
     {
@@ -96,6 +303,20 @@ struct jpeg_decoder::State
     static boolean FillInputBuffer(j_decompress_ptr cinfo)
     {
         State* s = reinterpret_cast<SourceMgr*>(cinfo->src)->owner;
+        if (s->fromMemory)
+        {
+            const size_t left = s->file.size() - s->served;
+            if (left == 0)
+            {
+                s->pendingError = JPGD_STREAM_READ;
+                ERREXIT(cinfo, JERR_INPUT_EOF);
+            }
+            const size_t n = left < size_t(INPUT_BUFFER_SIZE) ? left : size_t(INPUT_BUFFER_SIZE);
+            cinfo->src->next_input_byte = s->file.data() + s->served;
+            cinfo->src->bytes_in_buffer = n;
+            s->served += n;
+            return TRUE;
+        }
         int n = 0;
         if (!s->eof)
         {
@@ -115,6 +336,8 @@ struct jpeg_decoder::State
             ERREXIT(cinfo, JERR_INPUT_EOF);
         }
         s->totalRead += uint32_t(n);
+        s->served += size_t(n);
+        s->file.insert(s->file.end(), s->input, s->input + n);
         cinfo->src->next_input_byte = s->input;
         cinfo->src->bytes_in_buffer = size_t(n);
         return TRUE;
@@ -134,6 +357,89 @@ struct jpeg_decoder::State
         src->bytes_in_buffer -= size_t(numBytes);
     }
     static void TermSource(j_decompress_ptr) {}
+
+    // Takes the rest of the stream into file; refills come from there afterwards.
+    void ReadRest()
+    {
+        while (!eof)
+        {
+            const size_t old = file.size();
+            file.resize(old + INPUT_BUFFER_SIZE);
+            bool eofFlag = false;
+            int n = stream->read(file.data() + old, INPUT_BUFFER_SIZE, &eofFlag);
+            if (n < 0 || n > INPUT_BUFFER_SIZE)
+                n = 0;
+            file.resize(old + size_t(n));
+            totalRead += uint32_t(n);
+            if (eofFlag)
+                eof = true;
+            else if (n == 0)
+                break; // the decoders fail where they run out, as they would on the stream
+        }
+        fromMemory = true;
+    }
+
+    // The job of a picture decoded in parts, with their threads started; null when the calling
+    // thread decodes it alone.
+    std::shared_ptr<SplitJob> StartSplit(uint8_t* dst, size_t pitch)
+    {
+        if (cinfo.progressive_mode || cinfo.output_scanline != 0)
+            return nullptr;
+        auto job = std::make_shared<SplitJob>();
+        job->width = width;
+        job->height = height;
+        const int forced[2] = {g_testSplit[0], g_testSplit[1]};
+        if (forced[0] > 0)
+        {
+            job->forced = true;
+            for (int line : forced)
+                if (line > job->start[job->parts - 1] && line < height)
+                    job->start[job->parts++] = line;
+        }
+        else
+        {
+            const unsigned cores = std::thread::hardware_concurrency();
+            if (height < SPLIT_MIN_ROWS || long(width) * height < SPLIT_MIN_PIXELS || cores < 2)
+                return nullptr;
+            job->Plan(cores < unsigned(SPLIT_PARTS) ? int(cores) : SPLIT_PARTS,
+                      cinfo.max_v_samp_factor * DCTSIZE);
+        }
+        if (job->parts < 2)
+            return nullptr;
+        job->space = cinfo.out_color_space;
+        job->dst = dst;
+        job->pitch = pitch;
+        job->bytesPerPixel = bytesPerPixel;
+        int started = 0;
+        for (int j = 1; j < job->parts; ++j)
+        {
+            pthread_attr_t attr;
+            if (pthread_attr_init(&attr) != 0)
+                break;
+            pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+            auto* arg = new PartStart{job, j};
+            pthread_t thread;
+            const bool ok = pthread_create(&thread, &attr, &PartThread, arg) == 0;
+            pthread_attr_destroy(&attr);
+            if (!ok)
+            {
+                delete arg;
+                break;
+            }
+            started++;
+        }
+        // While the threads wake up. Parts whose thread did not start are never taken.
+        ReadRest();
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->file = file.data();
+        job->size = file.size();
+        job->threads = started;
+        job->ready = true;
+        job->changed.notify_all();
+        if (job->forced)
+            job->changed.wait(lock, [&] { return job->taken == started; });
+        return job;
+    }
 
     static void Progress(j_common_ptr cinfo)
     {
@@ -272,7 +578,7 @@ int jpeg_decoder::decode_to(void* pDst)
     State* s = m_pState;
     if (s->error != JPGD_SUCCESS || !s->begun || !pDst)
         return JPGD_FAILED;
-    if (s->cinfo.output_scanline >= s->cinfo.output_height)
+    if (s->finished || s->cinfo.output_scanline >= s->cinfo.output_height)
         return JPGD_DONE;
     if (setjmp(s->err.jump))
     {
@@ -286,6 +592,40 @@ int jpeg_decoder::decode_to(void* pDst)
         return JPGD_FAILED;
     }
     return JPGD_OKAY;
+}
+
+int jpeg_decoder::decode_all_to(void* pDst, uint32_t pitch)
+{
+    State* s = m_pState;
+    if (s->error != JPGD_SUCCESS || !s->begun || !pDst || pitch < uint32_t(get_bytes_per_scan_line()))
+        return JPGD_FAILED;
+    uint8_t* dst = static_cast<uint8_t*>(pDst);
+    const int base = int(s->cinfo.output_scanline);
+    std::shared_ptr<SplitJob> job = s->StartSplit(dst, pitch);
+    int line = base, result = JPGD_OKAY;
+    for (; !job || job->Begin(0, line); ++line)
+    {
+        result = decode_to(dst + size_t(line - base) * pitch);
+        if (result != JPGD_OKAY)
+            break;
+    }
+    if (job)
+    {
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->closed = true;
+        // The parts write into pDst and read file: both must outlive them.
+        job->changed.wait(lock, [&] { return job->running == 0; });
+        if (result == JPGD_OKAY && line < s->height && !job->failed)
+        {
+            g_splits++;
+            s->finished = true;
+            return JPGD_DONE;
+        }
+    }
+    // Alone, or after a part that failed: this decoder goes on to the same end as line by line.
+    while (result == JPGD_OKAY)
+        result = decode_to(dst + size_t(line++ - base) * pitch);
+    return result == JPGD_DONE ? JPGD_DONE : JPGD_FAILED;
 }
 
 int jpeg_decoder::decode(const void** pScan_line, uint32_t* pScan_line_len)

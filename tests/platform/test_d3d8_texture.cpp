@@ -512,6 +512,58 @@ TEST_F(D3D8Texture, ATextureAfterAReleasedOneStartsAsNew)
     tex->Release();
 }
 
+// A level rewritten while bound shows its new bytes at the next draw, written twice between draws
+// its last, and a read-only lock changes nothing.
+TEST_F(D3D8Texture, ALevelRewrittenWhileBoundDrawsItsLastBytes)
+{
+    IDirect3DTexture8* tex = nullptr;
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    auto fill = [&](DWORD colour, DWORD flags)
+    {
+        D3DLOCKED_RECT lr;
+        ASSERT_EQ(tex->LockRect(0, &lr, nullptr, flags), D3D_OK);
+        for (UINT y = 0; y < 4; ++y)
+            for (UINT x = 0; x < 4; ++x)
+            {
+                DWORD* texel = reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * UINT(lr.Pitch)) + x;
+                if (flags & D3DLOCK_READONLY)
+                    EXPECT_EQ(*texel, colour) << "read back";
+                else
+                    *texel = colour;
+            }
+        ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+    };
+    struct Step
+    {
+        DWORD first, second; // second 0: one lock only
+        DWORD secondFlags;
+        DWORD drawn;
+    } steps[] = {
+        {0xFFFF0000, 0, 0, 0xFF0000},
+        {0xFF00FF00, 0, 0, 0x00FF00},
+        {0xFF0000FF, 0xFFFFFF00, 0, 0xFFFF00},
+        {0xFF00FFFF, 0xFF00FFFF, D3DLOCK_READONLY, 0x00FFFF},
+    };
+    Clear(0);
+    m_dev->BeginScene();
+    SpriteStates();
+    m_dev->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_dev->SetTexture(0, tex);
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        fill(steps[i].first, 0);
+        if (steps[i].second)
+            fill(steps[i].second, steps[i].secondFlags);
+        const float x = float(i * 8);
+        ASSERT_EQ(Quad(x - 0.5f, -0.5f, x + 3.5f, 3.5f, 0xFFFFFFFF), D3D_OK);
+    }
+    Present();
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(Px(int(i * 8) + 1, 1), steps[i].drawn) << "draw " << i;
+    m_dev->SetTexture(0, nullptr);
+    tex->Release();
+}
+
 // COUNT2 applies the matrix to (u, v, 1, 0): the translation in the third row scrolls the
 // texture; the fourth row has no effect on two coordinates; without the flag nothing moves.
 // Pre-transformed vertices take their coordinates untransformed.

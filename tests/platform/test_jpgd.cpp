@@ -1,4 +1,5 @@
 #include "platform/jpgd.h"
+#include "platform/testing.h"
 #include "tools/lib/jpgwriter.h"
 
 #include <gtest/gtest.h>
@@ -396,4 +397,181 @@ TEST(Jpgd, ForgedSizesAreRefusedNotAllocated)
         EXPECT_EQ(dec.begin(), JPGD_FAILED);
         EXPECT_EQ(dec.get_error_code(), JPGD_NOTENOUGHMEM);
     }
+}
+
+namespace
+{
+// Every line through decode_all_to into rows of pitch bytes; the bytes between lines keep a
+// guard pattern that the decoder must not touch.
+struct DecodedAll
+{
+    int result = JPGD_FAILED;
+    int error = 0;
+    std::vector<uint8_t> pixels; // the lines without the gaps
+    bool gapsKept = true;
+    int readsAfterEof = 0;
+};
+
+DecodedAll DecodeAll(const std::vector<uint8_t>& jpg, int chunk = INT_MAX)
+{
+    DecodedAll d;
+    BytesStream stream(jpg, chunk);
+    jpeg_decoder dec(&stream);
+    dec.set_bgra_order();
+    if (dec.get_error_code() != 0 || dec.begin() != JPGD_OKAY)
+    {
+        d.error = dec.get_error_code();
+        return d;
+    }
+    const size_t line = size_t(dec.get_bytes_per_scan_line()), pitch = line + 13;
+    std::vector<uint8_t> rows(pitch * size_t(dec.get_height()), 0xC3);
+    d.result = dec.decode_all_to(rows.data(), uint32_t(pitch));
+    d.error = dec.get_error_code();
+    for (int y = 0; y < dec.get_height(); y++)
+    {
+        d.pixels.insert(d.pixels.end(), rows.begin() + std::ptrdiff_t(y * pitch),
+                        rows.begin() + std::ptrdiff_t(y * pitch + line));
+        d.gapsKept = d.gapsKept && std::all_of(rows.begin() + std::ptrdiff_t(y * pitch + line),
+                                               rows.begin() + std::ptrdiff_t((y + 1) * pitch),
+                                               [](uint8_t b) { return b == 0xC3; });
+    }
+    const void* more = nullptr;
+    uint32_t len = 0;
+    if (d.result == JPGD_DONE)
+    {
+        EXPECT_EQ(dec.decode(&more, &len), JPGD_DONE) << "a line after the last";
+    }
+    d.readsAfterEof = stream.m_ReadsAfterEof;
+    return d;
+}
+
+// The reference: line by line, in the same byte order.
+Decoded DecodeLines(const std::vector<uint8_t>& jpg)
+{
+    BytesStream stream(jpg);
+    Decoded d;
+    jpeg_decoder dec(&stream);
+    dec.set_bgra_order();
+    if (dec.begin() != JPGD_OKAY)
+    {
+        d.error = dec.get_error_code();
+        return d;
+    }
+    const void* line = nullptr;
+    uint32_t len = 0;
+    int r;
+    while ((r = dec.decode(&line, &len)) == JPGD_OKAY)
+        d.pixels.insert(d.pixels.end(), static_cast<const uint8_t*>(line), static_cast<const uint8_t*>(line) + len);
+    d.done = r == JPGD_DONE;
+    d.error = dec.get_error_code();
+    return d;
+}
+
+struct SplitGuard
+{
+    SplitGuard(int first, int second) { TestJpgdSplitAt(first, second); }
+    ~SplitGuard() { TestJpgdSplitAt(0); }
+};
+} // namespace
+
+// Decoded in parts on more threads, a picture has the lines of a decode line by line, whatever
+// its layout and wherever the parts begin (on a row of blocks or not); a progressive one is
+// decoded alone.
+TEST(Jpgd, DecodeAllToInPartsGivesTheLinesOfALineByLineDecode)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t width, height;
+        int components;
+        bool progressive, fullChroma;
+        int first, second; // where the parts begin
+        bool parted;
+    } cases[] = {
+        {"4:2:0 halves", 96, 80, 3, false, false, 48, 0, true},
+        {"4:2:0 three parts", 96, 80, 3, false, false, 16, 64, true},
+        {"4:2:0 inside block rows", 101, 77, 3, false, false, 23, 51, true},
+        {"4:2:0 one line each end", 64, 40, 3, false, false, 1, 39, true},
+        {"4:4:4", 70, 66, 3, false, true, 9, 33, true},
+        {"grey", 64, 72, 1, false, false, 8, 57, true},
+        {"progressive", 96, 80, 3, true, false, 40, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        vp3tools::JpgDesc desc;
+        desc.width = c.width;
+        desc.height = c.height;
+        desc.components = c.components;
+        desc.progressive = c.progressive;
+        desc.fullChroma = c.fullChroma;
+        const std::vector<uint8_t> jpg = vp3tools::WriteJpg(desc, Picture(c.width, c.height, c.components));
+        ASSERT_FALSE(jpg.empty()) << c.name;
+        const Decoded expected = DecodeLines(jpg);
+        ASSERT_TRUE(expected.done) << c.name;
+        for (int chunk : {INT_MAX, 1000})
+        {
+            SplitGuard split(c.first, c.second);
+            const int before = TestJpgdSplits();
+            const DecodedAll d = DecodeAll(jpg, chunk);
+            EXPECT_EQ(d.result, JPGD_DONE) << c.name;
+            EXPECT_EQ(d.pixels, expected.pixels) << c.name << ", chunks of " << chunk;
+            EXPECT_TRUE(d.gapsKept) << c.name;
+            EXPECT_EQ(d.readsAfterEof, 0) << c.name;
+            EXPECT_EQ(TestJpgdSplits() - before, c.parted ? 1 : 0) << c.name;
+        }
+    }
+
+    // Without a forced split a large picture is planned into parts on a machine of more than one
+    // processor.
+    vp3tools::JpgDesc desc;
+    desc.width = 640;
+    desc.height = 480;
+    const std::vector<uint8_t> jpg = vp3tools::WriteJpg(desc, Picture(640, 480, 3));
+    const int before = TestJpgdSplits();
+    const DecodedAll d = DecodeAll(jpg);
+    EXPECT_EQ(d.result, JPGD_DONE);
+    EXPECT_EQ(d.pixels, DecodeLines(jpg).pixels);
+    EXPECT_TRUE(d.gapsKept);
+    EXPECT_LE(TestJpgdSplits() - before, 1);
+}
+
+// A picture that breaks off or is corrupt in any part ends as it does line by line: the same
+// error, the same lines where the decode recovers, no read past the end of the stream.
+TEST(Jpgd, DecodeAllToInPartsFailsAsALineByLineDecode)
+{
+    vp3tools::JpgDesc desc;
+    desc.width = 96;
+    desc.height = 96;
+    const std::vector<uint8_t> jpg = vp3tools::WriteJpg(desc, Picture(96, 96, 3));
+    ASSERT_GT(jpg.size(), 400u);
+    SplitGuard split(32, 64);
+    for (size_t cut : {jpg.size() / 3, jpg.size() * 2 / 3, jpg.size() - 40})
+    {
+        const std::vector<uint8_t> cutJpg(jpg.begin(), jpg.begin() + std::ptrdiff_t(cut));
+        const DecodedAll d = DecodeAll(cutJpg);
+        EXPECT_EQ(d.result, JPGD_FAILED) << "cut at " << cut;
+        EXPECT_EQ(d.error, JPGD_STREAM_READ) << "cut at " << cut;
+        EXPECT_EQ(d.error, DecodeLines(cutJpg).error) << "cut at " << cut;
+        EXPECT_EQ(d.readsAfterEof, 0) << "cut at " << cut;
+    }
+    for (size_t step = 97; step < 400; step += 101)
+    {
+        std::vector<uint8_t> bad = jpg;
+        for (size_t i = jpg.size() / 4; i + 2 < bad.size(); i += step)
+            bad[i] ^= 0x5A;
+        const Decoded expected = DecodeLines(bad);
+        const DecodedAll d = DecodeAll(bad);
+        EXPECT_EQ(d.result == JPGD_DONE, expected.done) << "step " << step;
+        EXPECT_EQ(d.error, expected.error) << "step " << step;
+        if (expected.done)
+        {
+            EXPECT_EQ(d.pixels, expected.pixels) << "step " << step;
+        }
+    }
+    // A row shorter than a line is refused before anything is written.
+    BytesStream stream(jpg);
+    jpeg_decoder dec(&stream);
+    ASSERT_EQ(dec.begin(), JPGD_OKAY);
+    std::vector<uint8_t> row(size_t(dec.get_bytes_per_scan_line()) * 96);
+    EXPECT_EQ(dec.decode_all_to(row.data(), uint32_t(dec.get_bytes_per_scan_line() - 1)), JPGD_FAILED);
 }
