@@ -6,10 +6,12 @@
 #include "platform/testing.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -51,7 +53,7 @@ struct SplitJob
     int start[SPLIT_PARTS] = {};            // rising; part 0 is the calling thread's, from 0
     bool claimed[SPLIT_PARTS] = {true};     // part 0 always
     int next[SPLIT_PARTS] = {};             // lines each part's thread has begun
-    int threads = 0;                        // started for the parts below the first
+    int threads = 0;                        // parts below the first handed to threads
     int taken = 0;                          // parts below the first taken
     int running = 0;                        // of them, not ended
     bool failed = false;                    // one of them failed
@@ -179,11 +181,10 @@ struct PartStart
     int part;
 };
 
-void* PartThread(void* arg)
+void RunPart(const PartStart& start)
 {
-    const std::shared_ptr<SplitJob> job = static_cast<PartStart*>(arg)->job;
-    const int j = static_cast<PartStart*>(arg)->part;
-    delete static_cast<PartStart*>(arg);
+    const std::shared_ptr<SplitJob>& job = start.job;
+    const int j = start.part;
     {
         std::unique_lock<std::mutex> lock(job->mutex);
         job->changed.wait(lock, [&] { return job->ready || job->closed; });
@@ -191,7 +192,7 @@ void* PartThread(void* arg)
         while (!job->claimed[above])
             --above;
         if (job->closed || job->next[above] > job->start[j])
-            return nullptr;
+            return;
         job->claimed[j] = true;
         job->next[j] = job->start[j];
         job->taken++;
@@ -208,8 +209,96 @@ void* PartThread(void* arg)
         job->failed = true;
     // Under the lock: once nothing runs, the calling thread may free what the job points to.
     job->changed.notify_all();
-    return nullptr;
 }
+
+// The threads that decode the parts below the first, started at the first split and kept for the
+// process. A new thread, or one woken from sleep, may wait milliseconds for a processor while the
+// caller decodes; so after a part each spins a while for the next, as a scene loads its pictures
+// one after another.
+class PartThreads
+{
+public:
+    static PartThreads& Get()
+    {
+        // Never destroyed: its threads wait on it until the process ends.
+        static PartThreads* threads = new PartThreads();
+        return *threads;
+    }
+    int Count() const { return m_count; }
+    void Post(PartStart start)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(std::move(start));
+            m_pending++;
+        }
+        m_posted.notify_one();
+    }
+
+private:
+    static constexpr auto SPIN = std::chrono::milliseconds(10);
+
+    PartThreads()
+    {
+        for (int i = 0; i < SPLIT_PARTS - 1; ++i)
+        {
+            pthread_attr_t attr;
+            if (pthread_attr_init(&attr) != 0)
+                break;
+            pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+            pthread_t thread;
+            const bool ok = pthread_create(&thread, &attr, &Main, this) == 0;
+            pthread_attr_destroy(&attr);
+            if (!ok)
+                break;
+            m_count++;
+        }
+    }
+    bool TakeLocked(PartStart& out)
+    {
+        if (m_queue.empty())
+            return false;
+        out = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_pending--;
+        return true;
+    }
+    static void* Main(void* arg)
+    {
+        PartThreads& self = *static_cast<PartThreads*>(arg);
+        auto spinUntil = std::chrono::steady_clock::now() + SPIN;
+        for (;;)
+        {
+            PartStart start;
+            bool taken = false;
+            while (!taken)
+            {
+                if (self.m_pending.load(std::memory_order_acquire) > 0)
+                {
+                    std::lock_guard<std::mutex> lock(self.m_mutex);
+                    taken = self.TakeLocked(start);
+                }
+                else if (std::chrono::steady_clock::now() < spinUntil)
+                    std::this_thread::yield();
+                else
+                {
+                    std::unique_lock<std::mutex> lock(self.m_mutex);
+                    self.m_posted.wait(lock, [&] { return !self.m_queue.empty(); });
+                    taken = self.TakeLocked(start);
+                }
+            }
+            RunPart(start);
+            spinUntil = std::chrono::steady_clock::now() + SPIN;
+        }
+        return nullptr;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::deque<PartStart> m_queue;
+    std::atomic<int> m_pending{0};
+    int m_count = 0;
+};
 } // namespace
 
 void TestJpgdSplitAt(int first, int second)
@@ -410,25 +499,13 @@ struct jpeg_decoder::State
         job->dst = dst;
         job->pitch = pitch;
         job->bytesPerPixel = bytesPerPixel;
-        int started = 0;
+        PartThreads& threads = PartThreads::Get();
+        if (threads.Count() < job->parts - 1)
+            return nullptr;
+        const int started = job->parts - 1;
         for (int j = 1; j < job->parts; ++j)
-        {
-            pthread_attr_t attr;
-            if (pthread_attr_init(&attr) != 0)
-                break;
-            pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-            auto* arg = new PartStart{job, j};
-            pthread_t thread;
-            const bool ok = pthread_create(&thread, &attr, &PartThread, arg) == 0;
-            pthread_attr_destroy(&attr);
-            if (!ok)
-            {
-                delete arg;
-                break;
-            }
-            started++;
-        }
-        // While the threads wake up. Parts whose thread did not start are never taken.
+            threads.Post(PartStart{job, j});
+        // While the threads take their parts.
         ReadRest();
         std::unique_lock<std::mutex> lock(job->mutex);
         job->file = file.data();
