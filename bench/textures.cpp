@@ -231,7 +231,8 @@ void LoadAll(benchmark::State& state, const std::vector<int>& kinds)
     state.counters["bare_ms_per_texture"] = bareSeconds * perTexture;
     state.counters["ratio_load_over_bare"] = loadSeconds > 0 ? bareSeconds / loadSeconds : 0.0;
     // JPGs decoded in parts on more than one thread.
-    state.counters["two_part_decodes"] = count ? double(TestJpgdSplits() - splitsBefore) / double(count) : 0.0;
+    state.counters["two_part_decodes"] =
+        count ? double(TestJpgdSplits() - splitsBefore) / double(count) : 0.0;
     state.SetItemsProcessed(int64_t(count));
 }
 

@@ -50,15 +50,15 @@ struct SplitJob
     std::mutex mutex;
     std::condition_variable changed;
     int parts = 1;
-    int start[SPLIT_PARTS] = {};            // rising; part 0 is the calling thread's, from 0
-    bool claimed[SPLIT_PARTS] = {true};     // part 0 always
-    int next[SPLIT_PARTS] = {};             // lines each part's thread has begun
-    int threads = 0;                        // parts below the first handed to threads
-    int taken = 0;                          // parts below the first taken
-    int running = 0;                        // of them, not ended
-    bool failed = false;                    // one of them failed
-    bool ready = false;                     // file holds the whole picture
-    bool closed = false;                    // the calling thread is through its lines
+    int start[SPLIT_PARTS] = {};        // rising; part 0 is the calling thread's, from 0
+    bool claimed[SPLIT_PARTS] = {true}; // part 0 always
+    int next[SPLIT_PARTS] = {};         // lines each part's thread has begun
+    int threads = 0;                    // parts below the first handed to threads
+    int taken = 0;                      // parts below the first taken
+    int running = 0;                    // of them, not ended
+    bool failed = false;                // one of them failed
+    bool ready = false;                 // file holds the whole picture
+    bool closed = false;                // the calling thread is through its lines
     bool forced = false;
     // Read by the threads of the parts once taken, until they end.
     const uint8_t* file = nullptr;
@@ -112,8 +112,12 @@ void PartErrorExit(j_common_ptr cinfo)
 {
     longjmp(reinterpret_cast<PartErrorMgr*>(cinfo->err)->jump, 1);
 }
-void PartMessage(j_common_ptr) {}
-void PartInit(j_decompress_ptr) {}
+void PartMessage(j_common_ptr)
+{
+}
+void PartInit(j_decompress_ptr)
+{
+}
 // The whole picture is in memory: running out of it is an error, as it is for the stream.
 boolean PartFill(j_decompress_ptr cinfo)
 {
@@ -347,7 +351,7 @@ struct jpeg_decoder::State
     // of the stream is in it too (fromMemory), refills come from here.
     std::vector<uint8_t> file;
     bool fromMemory = false;
-    size_t served = 0; // bytes handed to libjpeg
+    size_t served = 0;     // bytes handed to libjpeg
     bool finished = false; // decode_all_to had the last lines written by other threads
 
     void Fail(int code)

@@ -517,7 +517,8 @@ TEST_F(D3D8Texture, ATextureAfterAReleasedOneStartsAsNew)
 TEST_F(D3D8Texture, ALevelRewrittenWhileBoundDrawsItsLastBytes)
 {
     IDirect3DTexture8* tex = nullptr;
-    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);
+    ASSERT_EQ(m_dev->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex),
+              D3D_OK);
     auto fill = [&](DWORD colour, DWORD flags)
     {
         D3DLOCKED_RECT lr;
@@ -525,7 +526,8 @@ TEST_F(D3D8Texture, ALevelRewrittenWhileBoundDrawsItsLastBytes)
         for (UINT y = 0; y < 4; ++y)
             for (UINT x = 0; x < 4; ++x)
             {
-                DWORD* texel = reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * UINT(lr.Pitch)) + x;
+                DWORD* texel =
+                    reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * UINT(lr.Pitch)) + x;
                 if (flags & D3DLOCK_READONLY)
                     EXPECT_EQ(*texel, colour) << "read back";
                 else

@@ -461,7 +461,8 @@ Decoded DecodeLines(const std::vector<uint8_t>& jpg)
     uint32_t len = 0;
     int r;
     while ((r = dec.decode(&line, &len)) == JPGD_OKAY)
-        d.pixels.insert(d.pixels.end(), static_cast<const uint8_t*>(line), static_cast<const uint8_t*>(line) + len);
+        d.pixels.insert(d.pixels.end(), static_cast<const uint8_t*>(line),
+                        static_cast<const uint8_t*>(line) + len);
     d.done = r == JPGD_DONE;
     d.error = dec.get_error_code();
     return d;
