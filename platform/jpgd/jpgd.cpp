@@ -103,6 +103,25 @@ struct SplitJob
     }
 };
 
+// Waits under lock until done() holds, spinning first: the other side is about to get there, and
+// a thread put to sleep may wait milliseconds for a processor again once woken.
+template <class Done>
+void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= until)
+        {
+            changed.wait(lock, done);
+            return;
+        }
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
+}
+
 struct PartErrorMgr
 {
     jpeg_error_mgr pub;
@@ -191,7 +210,7 @@ void RunPart(const PartStart& start)
     const int j = start.part;
     {
         std::unique_lock<std::mutex> lock(job->mutex);
-        job->changed.wait(lock, [&] { return job->ready || job->closed; });
+        Await(lock, job->changed, [&] { return job->ready || job->closed; });
         int above = j - 1;
         while (!job->claimed[above])
             --above;
@@ -695,7 +714,7 @@ int jpeg_decoder::decode_all_to(void* pDst, uint32_t pitch)
         std::unique_lock<std::mutex> lock(job->mutex);
         job->closed = true;
         // The parts write into pDst and read file: both must outlive them.
-        job->changed.wait(lock, [&] { return job->running == 0; });
+        Await(lock, job->changed, [&] { return job->running == 0; });
         if (result == JPGD_OKAY && line < s->height && !job->failed)
         {
             g_splits++;
