@@ -53,7 +53,6 @@ struct SplitJob
     int start[SPLIT_PARTS] = {};        // rising; part 0 is the calling thread's, from 0
     bool claimed[SPLIT_PARTS] = {true}; // part 0 always
     int next[SPLIT_PARTS] = {};         // lines each part's thread has begun
-    int threads = 0;                    // parts below the first handed to threads
     int taken = 0;                      // parts below the first taken
     int running = 0;                    // of them, not ended
     bool failed = false;                // one of them failed
@@ -223,7 +222,7 @@ void RunPart(const PartStart& start)
         job->changed.notify_all();
         // A forced split holds every part until all are taken, so none runs into another's.
         if (job->forced)
-            job->changed.wait(lock, [&] { return job->taken == job->threads; });
+            job->changed.wait(lock, [&] { return job->taken == job->parts - 1; });
     }
     const bool ok = DecodePart(*job, j);
     std::lock_guard<std::mutex> lock(job->mutex);
@@ -366,11 +365,12 @@ struct jpeg_decoder::State
     int bytesPerPixel = 0;
     uint32_t totalRead = 0;
     uint8_t* line = nullptr;
-    // Every byte taken from the stream, for a second decoder of the same picture; once the rest
-    // of the stream is in it too (fromMemory), refills come from here.
+    // The bytes taken from the stream, for more decoders of the same picture; once the rest of
+    // the stream is in it too (fromMemory), refills come from here.
     std::vector<uint8_t> file;
+    bool fileWhole = true; // file holds every byte taken so far
     bool fromMemory = false;
-    size_t served = 0;     // bytes handed to libjpeg
+    size_t served = 0;     // bytes of file handed to libjpeg, from memory
     bool finished = false; // decode_all_to had the last lines written by other threads
 
     void Fail(int code)
@@ -448,8 +448,11 @@ struct jpeg_decoder::State
             ERREXIT(cinfo, JERR_INPUT_EOF);
         }
         s->totalRead += uint32_t(n);
-        s->served += size_t(n);
-        s->file.insert(s->file.end(), s->input, s->input + n);
+        // Only a picture not begun yet can be split, so only what it reads until then is kept.
+        if (!s->begun && !s->cinfo.progressive_mode)
+            s->file.insert(s->file.end(), s->input, s->input + n);
+        else
+            s->fileWhole = false;
         cinfo->src->next_input_byte = s->input;
         cinfo->src->bytes_in_buffer = size_t(n);
         return TRUE;
@@ -473,6 +476,7 @@ struct jpeg_decoder::State
     // Takes the rest of the stream into file; refills come from there afterwards.
     void ReadRest()
     {
+        served = file.size();
         while (!eof)
         {
             const size_t old = file.size();
@@ -495,7 +499,7 @@ struct jpeg_decoder::State
     // thread decodes it alone.
     std::shared_ptr<SplitJob> StartSplit(uint8_t* dst, size_t pitch)
     {
-        if (cinfo.progressive_mode || cinfo.output_scanline != 0)
+        if (cinfo.progressive_mode || cinfo.output_scanline != 0 || !fileWhole)
             return nullptr;
         auto job = std::make_shared<SplitJob>();
         job->width = width;
@@ -525,7 +529,6 @@ struct jpeg_decoder::State
         PartThreads& threads = PartThreads::Get();
         if (threads.Count() < job->parts - 1)
             return nullptr;
-        const int started = job->parts - 1;
         for (int j = 1; j < job->parts; ++j)
             threads.Post(PartStart{job, j});
         // While the threads take their parts.
@@ -533,11 +536,10 @@ struct jpeg_decoder::State
         std::unique_lock<std::mutex> lock(job->mutex);
         job->file = file.data();
         job->size = file.size();
-        job->threads = started;
         job->ready = true;
         job->changed.notify_all();
         if (job->forced)
-            job->changed.wait(lock, [&] { return job->taken == started; });
+            job->changed.wait(lock, [&] { return job->taken == job->parts - 1; });
         return job;
     }
 

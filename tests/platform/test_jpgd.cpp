@@ -522,18 +522,32 @@ TEST(Jpgd, DecodeAllToInPartsGivesTheLinesOfALineByLineDecode)
         }
     }
 
-    // Without a forced split a large picture is planned into parts on a machine of more than one
-    // processor.
+    // Without a forced split: the parts planned from the picture and the processors, taken or not
+    // as their threads come.
     vp3tools::JpgDesc desc;
     desc.width = 640;
     desc.height = 480;
     const std::vector<uint8_t> jpg = vp3tools::WriteJpg(desc, Picture(640, 480, 3));
-    const int before = TestJpgdSplits();
     const DecodedAll d = DecodeAll(jpg);
+    const Decoded expected = DecodeLines(jpg);
     EXPECT_EQ(d.result, JPGD_DONE);
-    EXPECT_EQ(d.pixels, DecodeLines(jpg).pixels);
+    EXPECT_EQ(d.pixels, expected.pixels);
     EXPECT_TRUE(d.gapsKept);
-    EXPECT_LE(TestJpgdSplits() - before, 1);
+
+    // Lines handed out one by one first: the rest follows from where they ended, in one part.
+    SplitGuard split(240, 0);
+    BytesStream stream(jpg, 3000);
+    jpeg_decoder dec(&stream);
+    dec.set_bgra_order();
+    ASSERT_EQ(dec.begin(), JPGD_OKAY);
+    const size_t line = size_t(dec.get_bytes_per_scan_line());
+    std::vector<uint8_t> rows(line * 480);
+    for (int y = 0; y < 5; y++)
+        ASSERT_EQ(dec.decode_to(rows.data() + y * line), JPGD_OKAY);
+    const int splits = TestJpgdSplits();
+    EXPECT_EQ(dec.decode_all_to(rows.data() + 5 * line, uint32_t(line)), JPGD_DONE);
+    EXPECT_EQ(TestJpgdSplits(), splits);
+    EXPECT_EQ(rows, expected.pixels);
 }
 
 // A picture that breaks off or is corrupt in any part ends as it does line by line: the same
